@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the tree: `release` (the programs) or `check`
+# (AddressSanitizer and UndefinedBehaviorSanitizer, with the tests).
+set -euo pipefail
+flavour=${1:-release}
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir="$root/build/$flavour"
+case "$flavour" in
+  release) opts=(-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF) ;;
+  check)   opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BENCH=OFF) ;;
+  bench)   opts=(-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON) ;;
+  *) echo "unknown flavour $flavour (release, check or bench)" >&2; exit 2 ;;
+esac
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
+fi
+cmake --build "$dir" -- -j"$(nproc)"

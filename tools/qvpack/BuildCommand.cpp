@@ -1,0 +1,215 @@
+// qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]...
+
+#include "container/QVFile.h"
+#include "platform/TextCompare.h"
+#include "tools/qvpack/CommandError.h"
+#include "tools/qvpack/Commands.h"
+#include "tools/qvpack/FileUtil.h"
+#include "tools/qvpack/HtmlTitle.h"
+#include "tools/qvpack/SpecialEntries.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace qv::pack {
+namespace {
+
+struct TBuildOptions {
+    fs::path Source;
+    fs::path Output;
+    std::string Viewer;
+    bool DataOnly = false;
+    int Level = 9;
+    std::vector<std::pair<std::string, fs::path>> Extra; // --entry NAME=FILE
+};
+
+struct TPlannedEntry {
+    std::string Name;
+    fs::path File;
+};
+
+TBuildOptions ParseBuildArgs(const Args& args) {
+    TBuildOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= args.size()) {
+                Usage(std::string(what) + " needs a value");
+            }
+            return args[++i];
+        };
+        if (a == "-o" || a == "--output") {
+            o.Output = value("-o");
+        } else if (a == "--viewer") {
+            o.Viewer = value("--viewer");
+        } else if (a == "--data-only") {
+            o.DataOnly = true;
+        } else if (a == "--level") {
+            const std::string v = value("--level");
+            if (v.size() != 1 || v[0] < '0' || v[0] > '9') {
+                Usage("--level takes 0 to 9");
+            }
+            o.Level = v[0] - '0';
+        } else if (a == "--entry") {
+            const std::string v = value("--entry");
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                Usage("--entry takes NAME=FILE");
+            }
+            o.Extra.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (!a.empty() && a[0] == '-') {
+            Usage("unknown option " + a);
+        } else if (o.Source.empty()) {
+            o.Source = a;
+        } else {
+            Usage("unexpected argument " + a);
+        }
+    }
+    if (o.Source.empty() || o.Output.empty()) {
+        Usage("build needs a source folder and -o OUT");
+    }
+    if (o.DataOnly && !o.Viewer.empty()) {
+        Usage("--viewer and --data-only exclude each other");
+    }
+    return o;
+}
+
+// The viewer built beside this program.
+std::string DefaultViewer() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return {};
+    }
+    return (self.parent_path() / "qvview").string();
+}
+
+std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
+    std::error_code ec;
+    if (!fs::is_directory(o.Source, ec)) {
+        BadInput("not a folder: " + o.Source.string());
+    }
+    const fs::path outputAbs = fs::weakly_canonical(o.Output, ec);
+    std::vector<TPlannedEntry> planned;
+    fs::recursive_directory_iterator it(o.Source, fs::directory_options::none, ec);
+    if (ec) {
+        BadInput("cannot read " + o.Source.string() + ": " + ec.message());
+    }
+    for (const auto& item : it) {
+        if (!item.is_regular_file(ec)) {
+            continue;
+        }
+        if (fs::weakly_canonical(item.path(), ec) == outputAbs) {
+            continue; // never pack the book into itself
+        }
+        const std::string rel = item.path().lexically_relative(o.Source).generic_string();
+        const auto special = SpecialEntryForFile(rel);
+        planned.push_back({special ? *special : rel, item.path()});
+    }
+    // Directory order is the file system's; a sorted plan makes builds reproducible.
+    std::sort(planned.begin(), planned.end(),
+              [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    for (const auto& [name, file] : o.Extra) {
+        auto same = std::find_if(planned.begin(), planned.end(), [&](const auto& p) {
+            return SameTextLocale(p.Name, name);
+        });
+        if (same != planned.end()) {
+            same->File = file;
+            same->Name = name;
+        } else {
+            planned.push_back({name, file});
+        }
+    }
+    std::map<std::string, std::string> seen; // folded name -> name
+    for (const auto& p : planned) {
+        auto [pos, fresh] = seen.emplace(FoldKey(p.Name), p.Name);
+        if (!fresh) {
+            BadInput("two files give the same entry name (letter case does not count): " +
+                     pos->second + " and " + p.Name);
+        }
+    }
+    return planned;
+}
+
+void CopyViewer(const std::string& viewer, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_regular_file(viewer, ec)) {
+        BadInput("viewer not found: " + viewer +
+                 " (build qvview, name one with --viewer, or use --data-only)");
+    }
+    fs::copy_file(viewer, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        BadInput("cannot copy the viewer " + viewer + ": " + ec.message());
+    }
+}
+
+} // namespace
+
+int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
+    const TBuildOptions o = ParseBuildArgs(args);
+    const std::vector<TPlannedEntry> planned = PlanEntries(o);
+    const std::string viewer = o.DataOnly ? "" : (o.Viewer.empty() ? DefaultViewer() : o.Viewer);
+
+    // Written beside the target and renamed at the end, so a failed build never leaves
+    // a half-written book under the final name.
+    fs::path temp = o.Output;
+    temp += ".partial";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    struct RemoveOnFailure {
+        fs::path Path;
+        bool Keep = false;
+        ~RemoveOnFailure() {
+            if (!Keep) {
+                std::error_code ignored;
+                fs::remove(Path, ignored);
+            }
+        }
+    } guard{temp};
+
+    if (!viewer.empty()) {
+        CopyViewer(viewer, temp);
+    }
+    TQVFile file;
+    file.SetCompressionLevel(o.Level);
+    if (!file.Open(temp.string(), viewer.empty() ? -1 : 1)) {
+        BadInput("cannot write " + temp.string());
+    }
+    const bool progress = ProgressWanted();
+    std::size_t done = 0;
+    try {
+        for (const auto& p : planned) {
+            const std::string bytes = ReadWholeFile(p.File);
+            const std::string title = IsHtmlFileName(p.Name) ? HtmlTitle(bytes) : std::string();
+            file.AddEntry(p.Name, title, bytes);
+            ++done;
+            if (progress) {
+                err << "\rpacking " << done << "/" << planned.size() << std::flush;
+            }
+        }
+        file.Close();
+    } catch (const EQVFileError& e) {
+        BadInput(temp.string() + ": " + e.what());
+    }
+    if (progress) {
+        err << "\r\x1b[K";
+    }
+    if (!viewer.empty()) {
+        fs::permissions(temp, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add, ec);
+    }
+    fs::rename(temp, o.Output, ec);
+    if (ec) {
+        BadInput("cannot write " + o.Output.string() + ": " + ec.message());
+    }
+    guard.Keep = true;
+    out << "packed " << planned.size() << " entries into " << o.Output.string() << "\n";
+    return kExitOk;
+}
+
+} // namespace qv::pack

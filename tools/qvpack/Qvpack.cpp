@@ -1,0 +1,67 @@
+#include "tools/qvpack/CommandError.h"
+#include "tools/qvpack/Commands.h"
+
+#include <ostream>
+
+namespace qv::pack {
+namespace {
+
+constexpr const char* kHelp =
+    R"(qvpack: build and inspect qv books
+
+usage:
+  qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]... [--level N]
+      Packs every file under SRC_DIR into a book. Files at the top named config.txt,
+      language.txt, about.htm, icon.ico, splash.bmp, mainform.txt, toc.txt and
+      keywords.txt become the special entries. The book is a copy of the viewer with the
+      container appended (--viewer names the viewer; by default the qvview beside
+      qvpack), or the container alone with --data-only.
+  qvpack list BOOK          one line per entry: name, title, size (TAB between)
+  qvpack cat BOOK NAME      the entry's bytes (name matched as the viewer matches it)
+  qvpack extract BOOK DIR   a source folder that build turns back into the same book
+
+Exit status: 0 success, 1 bad input, 2 bad usage.
+)";
+
+} // namespace
+
+int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        (args.empty() ? err : out) << kHelp;
+        return args.empty() ? kExitUsage : kExitOk;
+    }
+    if (args[0] == "--version") {
+        out << "qvpack 0.1.0\n";
+        return kExitOk;
+    }
+    const Args rest(args.begin() + 1, args.end());
+    for (const auto& a : rest) {
+        if (a == "--help" || a == "-h") {
+            out << kHelp;
+            return kExitOk;
+        }
+    }
+    try {
+        if (args[0] == "build") {
+            return RunBuild(rest, out, err);
+        }
+        if (args[0] == "list") {
+            return RunList(rest, out, err);
+        }
+        if (args[0] == "cat") {
+            return RunCat(rest, out, err);
+        }
+        if (args[0] == "extract") {
+            return RunExtract(rest, out, err);
+        }
+        Usage("unknown command " + args[0] + " (try qvpack --help)");
+    } catch (const CommandError& e) {
+        err << "qvpack: " << e.what() << "\n";
+        return e.Status();
+    } catch (const std::exception& e) {
+        err << "qvpack: " << e.what() << "\n";
+        return kExitBadInput;
+    }
+}
+
+} // namespace qv::pack
