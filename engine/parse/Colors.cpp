@@ -221,7 +221,13 @@ int RgbComponent(std::string_view part) {
     }
     if (s.back() == '%') {
         const double pct = std::strtod(s.c_str(), nullptr);
-        return ClampByte(std::lround(pct * 2.55));
+        if (!(pct > 0)) {
+            return 0;
+        }
+        if (pct >= 100) {
+            return 255;
+        }
+        return ClampByte(std::lround(pct * 255 / 100)); // 50% is 127.5, which rounds up
     }
     return ClampByte(std::strtol(s.c_str(), nullptr, 10));
 }
