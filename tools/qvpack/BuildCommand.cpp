@@ -185,7 +185,8 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     try {
         for (const auto& p : planned) {
             const std::string bytes = ReadWholeFile(p.File);
-            const std::string title = IsHtmlFileName(p.Name) ? HtmlTitle(bytes) : std::string();
+            const std::string title =
+                IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
             file.AddEntry(p.Name, title, bytes);
             ++done;
             if (progress) {
