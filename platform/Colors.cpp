@@ -24,26 +24,43 @@ constexpr std::array<TColor, SystemColorCount> ClassicScheme = {
     RGBColor(192, 192, 192),
 };
 
-TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
+TColor FromQColor(const QColor& c) {
+    return RGBColor(c.red(), c.green(), c.blue());
+}
 
 // Palette role for each index; -1 keeps the classic colour (desktop, caption gradients and
 // other things a Qt palette has no notion of).
 constexpr std::array<int, SystemColorCount> PaletteRole = {
-    QPalette::Button,     -1,
-    QPalette::Highlight,  -1,
-    QPalette::Window,     QPalette::Base,
-    QPalette::Shadow,     QPalette::WindowText,
-    QPalette::Text,       QPalette::HighlightedText,
-    QPalette::Button,     QPalette::Button,
-    QPalette::Dark,       QPalette::Highlight,
-    QPalette::HighlightedText, QPalette::Button,
-    QPalette::Dark,       -2, // gray text: the disabled text colour
-    QPalette::ButtonText, -1,
-    QPalette::Light,      QPalette::Shadow,
-    QPalette::Midlight,   QPalette::ToolTipText,
-    QPalette::ToolTipBase, -1,
-    QPalette::Link,       -1,
-    -1,                   QPalette::Highlight,
+    QPalette::Button,
+    -1,
+    QPalette::Highlight,
+    -1,
+    QPalette::Window,
+    QPalette::Base,
+    QPalette::Shadow,
+    QPalette::WindowText,
+    QPalette::Text,
+    QPalette::HighlightedText,
+    QPalette::Button,
+    QPalette::Button,
+    QPalette::Dark,
+    QPalette::Highlight,
+    QPalette::HighlightedText,
+    QPalette::Button,
+    QPalette::Dark,
+    -2, // gray text: the disabled text colour
+    QPalette::ButtonText,
+    -1,
+    QPalette::Light,
+    QPalette::Shadow,
+    QPalette::Midlight,
+    QPalette::ToolTipText,
+    QPalette::ToolTipBase,
+    -1,
+    QPalette::Link,
+    -1,
+    -1,
+    QPalette::Highlight,
     QPalette::Window,
 };
 

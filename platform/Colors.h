@@ -20,10 +20,18 @@ inline constexpr TColor clSystemColor = 0x80000000;
 inline constexpr TColor RGBColor(int red, int green, int blue) {
     return static_cast<TColor>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
-inline constexpr int RedOf(TColor color) { return static_cast<int>(color & 0xFF); }
-inline constexpr int GreenOf(TColor color) { return static_cast<int>((color >> 8) & 0xFF); }
-inline constexpr int BlueOf(TColor color) { return static_cast<int>((color >> 16) & 0xFF); }
-inline constexpr bool IsSystemColor(TColor color) { return (color & 0x80000000u) != 0; }
+inline constexpr int RedOf(TColor color) {
+    return static_cast<int>(color & 0xFF);
+}
+inline constexpr int GreenOf(TColor color) {
+    return static_cast<int>((color >> 8) & 0xFF);
+}
+inline constexpr int BlueOf(TColor color) {
+    return static_cast<int>((color >> 16) & 0xFF);
+}
+inline constexpr bool IsSystemColor(TColor color) {
+    return (color & 0x80000000u) != 0;
+}
 
 // System colour indices (the low byte of a system colour).
 enum TSystemColorIndex : int {

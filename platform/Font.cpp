@@ -135,8 +135,7 @@ void TFont::Assign(const TFont& source) {
     if (&source == this)
         return;
     BeginUpdate();
-    if (!(*this == source) || pixelsPerInch_ != source.pixelsPerInch_ ||
-        pitch_ != source.pitch_) {
+    if (!(*this == source) || pixelsPerInch_ != source.pixelsPerInch_ || pitch_ != source.pitch_) {
         name_ = source.name_;
         height_ = source.height_;
         style_ = source.style_;

@@ -1,5 +1,5 @@
-#include "platform/Colors.h"
 #include "platform/Font.h"
+#include "platform/Colors.h"
 
 #include <gtest/gtest.h>
 
