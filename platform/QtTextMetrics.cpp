@@ -145,3 +145,7 @@ std::unique_ptr<TFontFace> TQtTextMetrics::MakeFace(const TFaceSpec& spec, int h
 }
 
 } // namespace qv
+
+// fontconfig keeps caches it never frees; under the leak checker of sanitizer builds that
+// would fail every program that measures text. The checker asks for this hook by name.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
