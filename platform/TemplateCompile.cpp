@@ -626,6 +626,9 @@ private:
             WriteString(ParseStringExpr());
             return;
         case TTok::Ident: {
+            if (IsObjectKeyword(t) || IsWord(t, "end") || IsWord(t, "item")) {
+                lex_.Fail("expected a value");
+            }
             const TToken id = lex_.Take();
             if (SameTextAscii(id.Text, "True")) {
                 Code(TValueType::True);

@@ -41,6 +41,17 @@ bool IsTextName(std::string_view s, bool dotted) {
     return !first;
 }
 
+// Words that would end a property list where a property name stands.
+bool IsBlockWord(std::string_view s) {
+    for (const char* k : {"object", "inherited", "inline", "end"}) {
+        if (SameTextAscii(s, k)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Words that mean something else where a value stands.
 bool IsKeyword(std::string_view s) {
     for (const char* k : {"object", "inherited", "inline", "end", "item", "True", "False", "nil"}) {
         if (SameTextAscii(s, k)) {
@@ -90,7 +101,7 @@ private:
     void Indent(int level) { out_.append(static_cast<std::size_t>(level) * 2, ' '); }
 
     std::string Name(std::string s, bool dotted) {
-        if (!IsTextName(s, dotted) || IsKeyword(s)) {
+        if (!IsTextName(s, dotted) || (dotted && IsBlockWord(s))) {
             NoText("the name '" + s + "'");
         }
         return s;
@@ -201,7 +212,7 @@ private:
         case TValueType::Ident: {
             r_.ReadValue();
             std::string id = r_.ReadShortString();
-            if (!IsTextName(id, true)) {
+            if (!IsTextName(id, true) || IsKeyword(id)) {
                 NoText("the identifier '" + id + "'");
             }
             out_ += id;
