@@ -181,3 +181,27 @@ TEST(HtmlTitle, FindsDecodesAndTrims) {
 
 } // namespace
 } // namespace qv::pack
+
+namespace qv::pack {
+namespace {
+
+TEST_F(QvpackTest, StoresThePasswordOnlyAsAHash) {
+    Write("src/config.txt", "TITLE=Secret book\r\nPASSWORD=open sesame\r\nCONTENTS=a.htm\r\n");
+    Write("src/a.htm", "a");
+    Write("clear.txt", "PASSWORD=kept as given\n");
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book"), "--data-only"}).Status, 0);
+    const std::string config = Qvpack({"cat", P("book"), "|CONFIG"}).Out;
+    EXPECT_EQ(ReadFile(P("book")).find("open sesame"), std::string::npos);
+    EXPECT_EQ(config.rfind("TITLE=Secret book\r\nPASSWORDHASH=$argon2id$", 0), 0u) << config;
+    EXPECT_NE(config.find("\r\nCONTENTS=a.htm\r\n"), std::string::npos);
+
+    // An entry named on the command line goes in byte for byte.
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book2"), "--data-only", "--entry",
+                      "|CONFIG=" + P("clear.txt")})
+                  .Status,
+              0);
+    EXPECT_EQ(Qvpack({"cat", P("book2"), "|CONFIG"}).Out, "PASSWORD=kept as given\n");
+}
+
+} // namespace
+} // namespace qv::pack

@@ -4,6 +4,7 @@
 #include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
+#include "tools/qvpack/ConfigPassword.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
 #include "tools/qvpack/SpecialEntries.h"
@@ -31,6 +32,7 @@ struct TBuildOptions {
 struct TPlannedEntry {
     std::string Name;
     fs::path File;
+    bool Verbatim = false; // named by --entry: packed byte for byte
 };
 
 TBuildOptions ParseBuildArgs(const Args& args) {
@@ -121,8 +123,9 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         if (same != planned.end()) {
             same->File = file;
             same->Name = name;
+            same->Verbatim = true;
         } else {
-            planned.push_back({name, file});
+            planned.push_back({name, file, true});
         }
     }
     std::map<std::string, std::string> seen; // folded name -> name
@@ -184,7 +187,10 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     std::size_t done = 0;
     try {
         for (const auto& p : planned) {
-            const std::string bytes = ReadWholeFile(p.File);
+            std::string bytes = ReadWholeFile(p.File);
+            if (!p.Verbatim && p.Name == "|CONFIG") {
+                bytes = ProtectPasswords(bytes);
+            }
             const std::string title =
                 IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
             file.AddEntry(p.Name, title, bytes);

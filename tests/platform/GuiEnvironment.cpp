@@ -1,0 +1,30 @@
+// Platform tests paint and measure through Qt, which needs one GUI application for the
+// whole process. It is made before the first test and deliberately never destroyed: tearing
+// it down among the exit handlers, after other statics are gone, crashes inside Qt.
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (QCoreApplication::instance() != nullptr)
+            return;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "test_platform";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication* app = new QGuiApplication(argc, argv);
+        (void)app;
+    }
+};
+
+[[maybe_unused]] const auto* const registered =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
