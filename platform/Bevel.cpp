@@ -19,8 +19,8 @@ void TBevel::SetStyle(TBevelStyle value) {
 }
 
 void TBevel::PaintHandle(QPainter& painter) {
-    const QColor dark = ToQColor(kBtnShadow);
-    const QColor light = ToQColor(kBtnHighlight);
+    const QColor dark = ToQColor(clBtnShadow);
+    const QColor light = ToQColor(clBtnHighlight);
     const QColor first = style_ == bsLowered ? dark : light;
     const QColor second = style_ == bsLowered ? light : dark;
     const int w = Width();

@@ -64,7 +64,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, false), impl_(std::make_uni
     impl_->window->setFocusPolicy(Qt::NoFocus);
     impl_->client->setFocusPolicy(Qt::ClickFocus);
     SetWidget(impl_->window);
-    SetColor(0x8000000F); // the button face, as dialogs have
+    SetColor(clBtnFace);
     ApplyWindowFlags();
     SetBounds(0, 0, 320, 240);
 }

@@ -7,7 +7,7 @@
 namespace qv {
 
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
-    SetColor(kBtnFace);
+    SetColor(clBtnFace);
     SetBounds(0, 0, 185, 41);
 }
 
@@ -64,9 +64,9 @@ TRect TPanel::InnerRect() const {
 void TPanel::PaintHandle(QPainter& painter) {
     QRect rect(0, 0, Width(), Height());
     const TColor colorValue = EffectiveColor();
-    const QColor color = ToQColor(colorValue == clDefault ? kBtnFace : colorValue);
+    const QColor color = ToQColor(colorValue == clDefault ? clBtnFace : colorValue);
     if (borderStyle_ == bsSingle) {
-        Frame3D(painter, rect, ToQColor(k3DDkShadow), ToQColor(k3DDkShadow), 1);
+        Frame3D(painter, rect, ToQColor(cl3DDkShadow), ToQColor(cl3DDkShadow), 1);
     }
     auto bevel = [&](TBevelCut cut) {
         if (cut == bvRaised) {

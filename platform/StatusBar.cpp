@@ -27,7 +27,7 @@ void TStatusPanel::SetBevel(TStatusPanelBevel value) {
 }
 
 TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner) {
-    SetColor(kBtnFace);
+    SetColor(clBtnFace);
     SetBounds(0, 0, 200, 19);
     SetAlign(alBottom);
 }
@@ -85,7 +85,7 @@ TRect TStatusBar::PanelRect(int index) const {
 void TStatusBar::PaintHandle(QPainter& painter) {
     const TColor colorValue = EffectiveColor();
     painter.fillRect(0, 0, Width(), Height(),
-                     ToQColor(colorValue == clDefault ? kBtnFace : colorValue));
+                     ToQColor(colorValue == clDefault ? clBtnFace : colorValue));
     painter.setFont(Handle()->font());
     painter.setPen(Handle()->palette().color(QPalette::WindowText));
     auto drawText = [&painter](QRect rect, const std::string& text, TAlignment alignment) {

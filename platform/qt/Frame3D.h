@@ -9,12 +9,6 @@
 
 namespace qv {
 
-inline constexpr TColor kBtnHighlight = 0x80000014;
-inline constexpr TColor kBtnShadow = 0x80000010;
-inline constexpr TColor kBtnFace = 0x8000000F;
-inline constexpr TColor kBtnText = 0x80000012;
-inline constexpr TColor k3DDkShadow = 0x80000015;
-inline constexpr TColor k3DLight = 0x80000016;
 
 // Draws `width` rings of the given edge colours inside rect and shrinks rect by them.
 inline void Frame3D(QPainter& painter, QRect& rect, const QColor& topLeft,
@@ -35,11 +29,11 @@ inline void Frame3D(QPainter& painter, QRect& rect, const QColor& topLeft,
 }
 
 inline void RaisedEdge(QPainter& painter, QRect& rect, int width = 1) {
-    Frame3D(painter, rect, ToQColor(kBtnHighlight), ToQColor(kBtnShadow), width);
+    Frame3D(painter, rect, ToQColor(clBtnHighlight), ToQColor(clBtnShadow), width);
 }
 
 inline void LoweredEdge(QPainter& painter, QRect& rect, int width = 1) {
-    Frame3D(painter, rect, ToQColor(kBtnShadow), ToQColor(kBtnHighlight), width);
+    Frame3D(painter, rect, ToQColor(clBtnShadow), ToQColor(clBtnHighlight), width);
 }
 
 } // namespace qv

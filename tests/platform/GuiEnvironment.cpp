@@ -1,8 +1,8 @@
-// Platform tests paint and measure through Qt, which needs one GUI application for the
-// whole process. It is made before the first test and deliberately never destroyed: tearing
+// Platform tests paint, measure and build widgets through Qt, which needs one widget
+// application for the whole process. It is made before the first test and deliberately never destroyed: tearing
 // it down among the exit handlers, after other statics are gone, crashes inside Qt.
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ public:
         static int argc = 1;
         static char name[] = "test_platform";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication* app = new QGuiApplication(argc, argv);
+        static QApplication* app = new QApplication(argc, argv);
         (void)app;
     }
 };
