@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include "platform/Application.h"
+#include "platform/Button.h"
 #include "platform/Menu.h"
 #include "platform/Screen.h"
 #include "platform/qt/FormWindow.h"
@@ -63,7 +64,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, false), impl_(std::make_uni
     impl_->window->setFocusPolicy(Qt::NoFocus);
     impl_->client->setFocusPolicy(Qt::ClickFocus);
     SetWidget(impl_->window);
-    SetColor(0x8000000F); // the button face, as dialogs have
+    SetColor(clBtnFace);
     ApplyWindowFlags();
     SetBounds(0, 0, 320, 240);
 }
@@ -485,6 +486,47 @@ void TForm::WindowActivated(bool active) {
     if (slot) {
         slot(this);
     }
+}
+
+namespace {
+
+TButton* FindButton(const TWinControl* parent, bool (*wanted)(const TButton*)) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible() || !c->Enabled()) {
+            continue;
+        }
+        if (auto* button = dynamic_cast<TButton*>(c); button != nullptr && wanted(button)) {
+            return button;
+        }
+        if (auto* win = dynamic_cast<TWinControl*>(c)) {
+            if (TButton* found = FindButton(win, wanted)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TForm::DialogKey(std::uint16_t key) {
+    TButton* button = nullptr;
+    if (key == VK_RETURN) {
+        if (QWidget* focus = QApplication::focusWidget()) {
+            button = dynamic_cast<TButton*>(TBridgeLink::ControlOf(focus));
+        }
+        if (button == nullptr) {
+            button = FindButton(this, [](const TButton* b) { return b->Default(); });
+        }
+    } else if (key == VK_ESCAPE) {
+        button = FindButton(this, [](const TButton* b) { return b->Cancel(); });
+    }
+    if (button == nullptr) {
+        return false;
+    }
+    button->Click();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -95,6 +95,10 @@ public:
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
 
+    // Enter presses the focused button or else the Default button, Esc the Cancel button;
+    // returns whether a button took the key.
+    bool DialogKey(std::uint16_t key);
+
     // The menu bar's height changed (items added or removed); called by the main menu.
     void MenuLayoutChanged();
 

@@ -2,6 +2,7 @@
 // Conversions between the toolkit's value types and Qt's.
 
 #include "platform/ControlTypes.h"
+#include "platform/QtBridge.h"
 
 #include <QColor>
 #include <QCursor>
@@ -18,17 +19,6 @@ inline QString ToQString(const std::string& text) {
 inline std::string FromQString(const QString& text) {
     return text.toStdString();
 }
-
-inline QRect ToQRect(const TRect& r) {
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
-inline TRect FromQRect(const QRect& r) {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-// Plain colours are 0x00BBGGRR; values with the top bit set name a system colour, mapped
-// to the nearest role of the application palette.
-QColor ToQColor(TColor color);
 
 // The shape of a cursor id; ids loaded through TScreen get their loaded image.
 QCursor ToQCursor(TCursor cursor);

@@ -183,6 +183,15 @@ bool TWidgetEvents::KeyPress(QWidget* widget, TControl* control, QKeyEvent* even
                 return false;
             }
         }
+        if (key == VK_RETURN || key == VK_ESCAPE) {
+            TControl* top = control;
+            while (top->Parent() != nullptr) {
+                top = top->Parent();
+            }
+            if (auto* form = dynamic_cast<TForm*>(top); form != nullptr && form->DialogKey(key)) {
+                return false;
+            }
+        }
         const QString text = event->text();
         if (text.size() == 1) {
             char16_t ch = text.at(0).unicode();
