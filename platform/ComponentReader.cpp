@@ -203,7 +203,8 @@ private:
 
     void ReadProperty(TPersistent& instance, const TClassInfo* cls, const std::string& where) {
         const std::string path = r_.ReadShortString();
-        const std::string here = where + "." + path;
+        // Built only where it is needed: for errors and for the references resolved later.
+        auto here = [&] { return where + "." + path; };
         try {
             TPersistent* target = &instance;
             std::string_view rest = path;
@@ -231,7 +232,7 @@ private:
         } catch (const EPropertyReadError&) {
             throw;
         } catch (const std::exception& e) {
-            throw EPropertyReadError("Error reading " + here + ": " + e.what());
+            throw EPropertyReadError("Error reading " + here() + ": " + e.what());
         }
     }
 
@@ -246,7 +247,8 @@ private:
         return cls;
     }
 
-    void ReadPropValue(TPersistent& target, const TPropInfo& prop, const std::string& here) {
+    template <class Here>
+    void ReadPropValue(TPersistent& target, const TPropInfo& prop, const Here& here) {
         if (prop.Kind != TPropKind::Object && prop.ReadOnly()) {
             throw EReadError("Property " + prop.Name + " is read-only");
         }
@@ -318,7 +320,8 @@ private:
         }
     }
 
-    void ReadObjectValue(TPersistent& target, const TPropInfo& prop, const std::string& here) {
+    template <class Here>
+    void ReadObjectValue(TPersistent& target, const TPropInfo& prop, const Here& here) {
         switch (r_.NextValue()) {
         case TValueType::Nil:
             r_.ReadValue();
@@ -332,7 +335,7 @@ private:
                 throw EReadError("Property " + prop.Name + " is read-only");
             }
             std::string name = r_.ReadIdent();
-            fixups_.push_back({&target, &prop, std::move(name), here, collections_});
+            fixups_.push_back({&target, &prop, std::move(name), here(), collections_});
             break;
         }
         case TValueType::Collection: {
@@ -345,7 +348,7 @@ private:
             if (cls == nullptr) {
                 InvalidValue();
             }
-            ReadCollection(*collection, *cls, here);
+            ReadCollection(*collection, *cls, here());
             break;
         }
         default:
