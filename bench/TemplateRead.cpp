@@ -6,35 +6,37 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sstream>
+
 namespace {
 
 // 100 panels, each holding four controls with a typical mix of properties, a font, a
 // string list and a reference to a later component.
 std::string Template500() {
-    std::string t = "object FrmMain: TTestRoot\n  Width = 698\n  Caption = 'Main'\n"
-                    "  Font.Name = 'MS Sans Serif'\n  Font.Height = -13\n";
+    std::ostringstream t;
+    t << "object FrmMain: TTestRoot\n  Width = 698\n  Caption = 'Main'\n"
+      << "  Font.Name = 'MS Sans Serif'\n  Font.Height = -13\n";
     for (int p = 0; p < 100; ++p) {
-        const std::string panel = "Panel" + std::to_string(p);
-        t += "  object " + panel + ": TTestPanel\n    Width = 200\n    Align = alTop\n"
-             "    Color = clBtnFace\n";
+        t << "  object Panel" << p << ": TTestPanel\n    Width = 200\n    Align = alTop\n"
+          << "    Color = clBtnFace\n";
         for (int c = 0; c < 4; ++c) {
-            const std::string name = panel + "_" + std::to_string(c);
-            t += "    object " + name + ": TTestControl\n"
-                 "      Width = " + std::to_string(10 + c) + "\n"
-                 "      Caption = 'Button " + name + "'\n"
-                 "      Anchors = [akLeft, akTop]\n"
-                 "      Visible = True\n"
-                 "      Font.Name = 'Arial'\n"
-                 "      Font.Style = [fsBold]\n"
-                 "      Cursor = crHandPoint\n"
-                 "      OnClick = ButtonClick\n"
-                 "      Buddy = Panel" + std::to_string((p + 1) % 100) + "\n"
-                 "      Items.Strings = (\n        'one'\n        'two')\n"
-                 "    end\n";
+            t << "    object Panel" << p << "_" << c << ": TTestControl\n"
+              << "      Width = " << 10 + c << "\n"
+              << "      Caption = 'Button " << p << "_" << c << "'\n"
+              << "      Anchors = [akLeft, akTop]\n"
+              << "      Visible = True\n"
+              << "      Font.Name = 'Arial'\n"
+              << "      Font.Style = [fsBold]\n"
+              << "      Cursor = crHandPoint\n"
+              << "      OnClick = ButtonClick\n"
+              << "      Buddy = Panel" << (p + 1) % 100 << "\n"
+              << "      Items.Strings = (\n        'one'\n        'two')\n"
+              << "    end\n";
         }
-        t += "  end\n";
+        t << "  end\n";
     }
-    return t + "end\n";
+    t << "end\n";
+    return t.str();
 }
 
 qv::TClassRegistry& Registry() {
@@ -66,7 +68,9 @@ void BM_CreateComponents500(benchmark::State& state) {
         qv::testing::TTestRoot root;
         for (int i = 0; i < 500; ++i) {
             auto* c = qv::TComponent::Create<qv::testing::TTestControl>(&root);
-            c->SetName("C" + std::to_string(i));
+            std::string name = "C";
+            name += std::to_string(i);
+            c->SetName(name);
         }
         benchmark::DoNotOptimize(root.ComponentCount());
     }

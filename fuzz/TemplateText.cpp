@@ -2,8 +2,8 @@
 // back to the same bytes and read without crashing; the bytes are also decompiled as a
 // binary template.
 
-#include "platform/ComponentReader.h"
 #include "platform/TemplateText.h"
+#include "platform/ComponentReader.h"
 #include "tests/platform/TemplateTestClasses.h"
 
 #include <cstddef>

@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint8_t kFilerSignature[4] = {'T', 'P', 'F', '0'};
 constexpr int kFlagExists = 1;
 constexpr int kFlagChildPos = 2;
+// Items are cheap in the stream (three bytes) but not in memory.
+constexpr int kMaxCollectionItems = 100000;
 
 // A property error that already names where it happened; outer levels pass it on as is.
 class EPropertyReadError : public EReadError {
@@ -374,6 +376,9 @@ private:
                            f.Collections.end();
                 });
             }
+            if (++itemCount_ > kMaxCollectionItems) {
+                throw EReadError("Too many collection items");
+            }
             TPersistent* item = cls.CollectionAdd(collection);
             if (item == nullptr) {
                 InvalidValue();
@@ -447,6 +452,7 @@ private:
     std::vector<TFixup> fixups_;
     std::vector<TPersistent*> collections_;
     int componentCount_ = 0;
+    int itemCount_ = 0;
 };
 
 } // namespace
