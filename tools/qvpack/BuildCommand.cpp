@@ -195,7 +195,8 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
                     BadInput(p.File.string() + ": " + e.what());
                 }
             }
-            const std::string title = IsHtmlFileName(p.Name) ? HtmlTitle(bytes) : std::string();
+            const std::string title =
+                IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
             file.AddEntry(p.Name, title, bytes);
             ++done;
             if (progress) {

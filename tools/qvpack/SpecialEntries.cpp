@@ -1,6 +1,7 @@
 #include "tools/qvpack/SpecialEntries.h"
 
 #include "platform/TemplateText.h"
+#include "tools/qvpack/ConfigPassword.h"
 #include "platform/TextCompare.h"
 
 namespace qv::pack {
@@ -40,6 +41,9 @@ std::optional<std::string> FileForSpecialEntry(std::string_view entryName) {
 std::string SpecialSourceToEntry(std::string_view entryName, std::string source) {
     if (SameTextLocale(entryName, "|MAINFORM")) {
         return CompileTemplateText(source);
+    }
+    if (SameTextLocale(entryName, "|CONFIG")) {
+        return ProtectPasswords(source);
     }
     return source;
 }
