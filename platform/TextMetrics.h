@@ -78,6 +78,10 @@ public:
     int Fit(std::u16string_view text, int maxExtent, int charExtra = 0, int* fitWidth = nullptr,
             std::vector<int>* partialExtents = nullptr);
 
+    // The width of a run as the font system measures it, without the cache (with its
+    // shaping: ligatures may make it differ). For comparisons and benchmarks.
+    virtual int MeasureDirect(std::u16string_view text) { return TextWidth(text); }
+
     // The Qt font that draws this face (platform code only; made on first use).
     TQtFace& Qt();
 
@@ -154,6 +158,11 @@ protected:
 private:
     double advanceRatio_;
 };
+
+// Programs that measure or draw text without the toolkit's application (tools, benchmarks)
+// call this first: it starts a GUI application (off-screen when no display is set) unless one
+// runs. Never call it where the toolkit's application will be created later.
+void EnsureGuiApplication();
 
 // The provider in use: the real one unless a test installed another.
 TTextMetricsProvider& TextMetrics();
