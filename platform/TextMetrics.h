@@ -46,6 +46,8 @@ struct TFaceSpec {
     // (the fixed metrics draw with narrowed monospaced glyphs so ink stays in its cell).
     std::string DrawFamily;
     int Stretch = 100;
+    // Text in the Symbol face: codes stand for Greek letters and signs (see SymbolToUnicode).
+    bool SymbolEncoding = false;
 };
 
 class TQtFace;
@@ -63,6 +65,8 @@ public:
 
     // The advance of one character (a code point); control characters below U+0020 have none.
     int CharWidth(char32_t codePoint);
+    // The character drawn for a code point: itself, except in the Symbol face.
+    char32_t Shown(char32_t codePoint) const;
 
     // Width of a run of text; `charExtra` is added after every character (letter spacing).
     // A surrogate pair counts as one character; a lone surrogate is measured by itself.
