@@ -1,6 +1,7 @@
 // qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]...
 
 #include "container/QVFile.h"
+#include "platform/Exception.h"
 #include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
@@ -31,6 +32,7 @@ struct TBuildOptions {
 struct TPlannedEntry {
     std::string Name;
     fs::path File;
+    bool Special = false; // a special file in its source form, translated when packed
 };
 
 TBuildOptions ParseBuildArgs(const Args& args) {
@@ -109,7 +111,7 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         }
         const std::string rel = item.path().lexically_relative(o.Source).generic_string();
         const auto special = SpecialEntryForFile(rel);
-        planned.push_back({special ? *special : rel, item.path()});
+        planned.push_back({special ? *special : rel, item.path(), special.has_value()});
     }
     // Directory order is the file system's; a sorted plan makes builds reproducible.
     std::sort(planned.begin(), planned.end(),
@@ -121,6 +123,7 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         if (same != planned.end()) {
             same->File = file;
             same->Name = name;
+            same->Special = false;
         } else {
             planned.push_back({name, file});
         }
@@ -184,8 +187,16 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     std::size_t done = 0;
     try {
         for (const auto& p : planned) {
-            const std::string bytes = ReadWholeFile(p.File);
-            const std::string title = IsHtmlFileName(p.Name) ? HtmlTitle(bytes) : std::string();
+            std::string bytes = ReadWholeFile(p.File);
+            if (p.Special) {
+                try {
+                    bytes = SpecialSourceToEntry(p.Name, std::move(bytes));
+                } catch (const Exception& e) {
+                    BadInput(p.File.string() + ": " + e.what());
+                }
+            }
+            const std::string title =
+                IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
             file.AddEntry(p.Name, title, bytes);
             ++done;
             if (progress) {

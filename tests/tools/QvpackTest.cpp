@@ -1,0 +1,207 @@
+#include "container/QVFile.h"
+#include "tools/qvpack/Commands.h"
+#include "tools/qvpack/HtmlTitle.h"
+#include "tools/qvpack/SpecialEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace qv::pack {
+namespace {
+
+struct TResult {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TResult Qvpack(const Args& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunQvpack(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class QvpackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("qvpack-test-" + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string P(const std::string& name) const { return (dir_ / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        fs::create_directories(fs::path(P(name)).parent_path());
+        std::ofstream(P(name), std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Every entry of a book: name -> (title, bytes).
+    static std::map<std::string, std::pair<std::string, std::string>> Contents(const std::string& book) {
+        TQVFile f;
+        EXPECT_TRUE(f.Open(book, 0));
+        std::map<std::string, std::pair<std::string, std::string>> all;
+        for (int i = 0; i < f.EntryCount(); ++i) {
+            all[f.EntryName(i)] = {f.EntryText(i), f.ReadEntry(f.EntryName(i))->ToString()};
+        }
+        return all;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
+    const std::string sample = QV_SOURCE_DIR "/examples/sample-book";
+    ASSERT_EQ(Qvpack({"build", sample, "-o", P("book"), "--data-only"}).Status, 0);
+
+    const TResult list = Qvpack({"list", P("book")});
+    ASSERT_EQ(list.Status, 0);
+    EXPECT_NE(list.Out.find("|CONFIG\t\t"), std::string::npos);
+    EXPECT_NE(list.Out.find("index.htm\tWelcome to qv\t"), std::string::npos);
+    EXPECT_NE(list.Out.find("|ABOUT\tAbout this book\t"), std::string::npos);
+
+    // Every source file comes back byte for byte, whatever the letter case asked for.
+    for (const auto& file : fs::recursive_directory_iterator(sample)) {
+        if (!file.is_regular_file()) {
+            continue;
+        }
+        std::string name = file.path().lexically_relative(sample).generic_string();
+        if (const auto special = SpecialEntryForFile(name)) {
+            name = *special;
+        }
+        std::string upper = name;
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        const TResult cat = Qvpack({"cat", P("book"), upper});
+        EXPECT_EQ(cat.Status, 0) << name;
+        EXPECT_EQ(cat.Out, ReadFile(file.path())) << name;
+    }
+
+    ASSERT_EQ(Qvpack({"extract", P("book"), P("src")}).Status, 0);
+    EXPECT_EQ(ReadFile(P("src/config.txt")), ReadFile(sample + "/config.txt"));
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("again"), "--data-only"}).Status, 0);
+    EXPECT_EQ(Contents(P("book")), Contents(P("again")));
+}
+
+TEST_F(QvpackTest, BuildsBehindAViewerAndReplacesEntriesOnRequest) {
+    Write("src/a.htm", "<html><head><TITLE>\n  Caf&eacute; &amp; more&#33;  </TITLE></head></html>");
+    Write("src/img/x.gif", "GIF89a");
+    Write("viewer", "#!/bin/sh\necho viewer\n");
+    Write("other.htm", "replacement");
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book"), "--viewer", P("viewer"), "--entry",
+                   "A.HTM=" + P("other.htm"), "--entry", "extra.bin=" + P("viewer")})
+                  .Status,
+              0);
+    EXPECT_EQ(ReadFile(P("book")).rfind("#!/bin/sh\necho viewer\n", 0), 0u);
+    EXPECT_NE(fs::status(P("book")).permissions() & fs::perms::owner_exec, fs::perms::none);
+    const auto all = Contents(P("book"));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.at("A.HTM").second, "replacement");
+    EXPECT_EQ(all.at("img/x.gif").second, "GIF89a");
+    EXPECT_EQ(all.at("extra.bin").second, ReadFile(P("viewer")));
+}
+
+TEST_F(QvpackTest, ReportsBadInputAndBadUsage) {
+    Write("plain.txt", "no container here");
+    Write("src/A.htm", "a");
+    Write("src/a.HTM", "b");
+    Write("ok/x.htm", "x");
+    struct Case {
+        Args args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 2, "usage"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"list"}, 2, "list takes one book"},
+        {{"build", P("src")}, 2, "-o OUT"},
+        {{"build", P("src"), "-o", P("x"), "--viewer", "v", "--data-only"}, 2, "exclude"},
+        {{"list", P("plain.txt")}, 1, "not a qv book: "},
+        {{"cat", P("plain.txt"), "x"}, 1, "not a qv book: "},
+        {{"extract", P("missing"), P("out")}, 1, "cannot open"},
+        {{"build", P("nowhere"), "-o", P("x"), "--data-only"}, 1, "not a folder"},
+        {{"build", P("src"), "-o", P("x"), "--data-only"}, 1, "same entry name"},
+        {{"build", P("ok"), "-o", P("x"), "--viewer", P("no-viewer")}, 1, "viewer not found"},
+    };
+    for (const auto& c : cases) {
+        const TResult r = Qvpack(c.args);
+        EXPECT_EQ(r.Status, c.status) << r.Err;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.message << ": " << r.Err;
+    }
+    EXPECT_FALSE(fs::exists(P("x")));
+    EXPECT_FALSE(fs::exists(P("x.partial")));
+}
+
+TEST_F(QvpackTest, ExtractRefusesNamesThatLeaveTheFolder) {
+    {
+        TQVFile w;
+        ASSERT_TRUE(w.Open(P("evil"), -1));
+        w.AddEntry("../escaped.txt", "", "x");
+        w.AddEntry("/tmp/absolute.txt", "", "x");
+        w.AddEntry("dir/../../up.txt", "", "x");
+        w.AddEntry("fine/page.htm", "", "ok");
+    }
+    const TResult r = Qvpack({"extract", P("evil"), P("out")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("../escaped.txt"), std::string::npos);
+    EXPECT_EQ(ReadFile(P("out/fine/page.htm")), "ok");
+    EXPECT_FALSE(fs::exists(P("escaped.txt")));
+    EXPECT_FALSE(fs::exists(P("up.txt")));
+}
+
+TEST(HtmlTitle, FindsDecodesAndTrims) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<title>Plain</title>", "Plain"},
+        {"<HEAD><Title lang=en>  Two\r\n  lines\t</tItLe>", "Two lines"},
+        {"<title>A &lt;b&gt; &amp; &quot;c&quot; &#65;&#x42;</title>", "A <b> & \"c\" AB"},
+        {"<title>&unknown; &amp</title>", "&unknown; &"},
+        {"<title>x &#150; y</title>", "x \x96 y"},
+        {"<titles>no</titles><title>yes</title>", "yes"},
+        {"<body>no title</body>", ""},
+        {"<title>unterminated", "unterminated"},
+    };
+    for (const auto& [html, title] : cases) {
+        EXPECT_EQ(HtmlTitle(html), title) << html;
+    }
+}
+
+} // namespace
+} // namespace qv::pack
+
+namespace qv::pack {
+namespace {
+
+TEST_F(QvpackTest, StoresThePasswordOnlyAsAHash) {
+    Write("src/config.txt", "TITLE=Secret book\r\nPASSWORD=open sesame\r\nCONTENTS=a.htm\r\n");
+    Write("src/a.htm", "a");
+    Write("clear.txt", "PASSWORD=kept as given\n");
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book"), "--data-only"}).Status, 0);
+    const std::string config = Qvpack({"cat", P("book"), "|CONFIG"}).Out;
+    EXPECT_EQ(ReadFile(P("book")).find("open sesame"), std::string::npos);
+    EXPECT_EQ(config.rfind("TITLE=Secret book\r\nPASSWORDHASH=$argon2id$", 0), 0u) << config;
+    EXPECT_NE(config.find("\r\nCONTENTS=a.htm\r\n"), std::string::npos);
+
+    // An entry named on the command line goes in byte for byte.
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book2"), "--data-only", "--entry",
+                      "|CONFIG=" + P("clear.txt")})
+                  .Status,
+              0);
+    EXPECT_EQ(Qvpack({"cat", P("book2"), "|CONFIG"}).Out, "PASSWORD=kept as given\n");
+}
+
+} // namespace
+} // namespace qv::pack
