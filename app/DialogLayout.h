@@ -4,6 +4,8 @@
 // their height): a horizontal unit is cx/4 pixels, a vertical one cy/8, so the dialogs
 // scale with their font. Measuring is the caller's job; this is the arithmetic.
 
+#include "platform/ControlTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +24,6 @@ constexpr TMsgDlgButtons ButtonBit(TMsgDlgBtn b) {
 }
 inline constexpr int kButtonKinds = 11;
 
-// Modal results.
-inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                     mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 int ModalResultOf(TMsgDlgBtn button);
 
 // Windows' MulDiv: a × b / c rounded half away from zero.
@@ -37,15 +36,16 @@ struct TDialogUnits {
     int V(int units) const { return MulDiv(units, Cy, 8); }
 };
 
-struct TRect {
+// A placed control: position and size.
+struct TBox {
     int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool operator==(const TRect&) const = default;
+    bool operator==(const TBox&) const = default;
 };
 
 struct TDialogButtonPlace {
     TMsgDlgBtn Kind;
     std::string Caption;
-    TRect Bounds;
+    TBox Bounds;
     int ModalResult;
     bool IsDefault = false;
     bool IsCancel = false;
@@ -55,8 +55,8 @@ struct TMessageDialogLayout {
     int ClientWidth = 0;
     int ClientHeight = 0;
     bool HasIcon = false;
-    TRect Icon;
-    TRect Message;
+    TBox Icon;
+    TBox Message;
     std::vector<TDialogButtonPlace> Buttons;
 };
 
@@ -81,9 +81,9 @@ struct TInputDialogLayout {
     int ClientWidth = 0;
     int ClientHeight = 0;
     int PromptLeft = 0, PromptTop = 0;
-    TRect Edit;
-    TRect Accept;
-    TRect Cancel;
+    TBox Edit;
+    TBox Accept;
+    TBox Cancel;
     static constexpr int kMaxLength = 255;
 };
 

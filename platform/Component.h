@@ -23,7 +23,8 @@ public:
 
     // Creates a component owned by `owner` (which must not be null) and returns a
     // non-owning pointer to it.
-    template <class T, class... Args> static T* Create(TComponent* owner, Args&&... args) {
+    template <class T, class... Args>
+    static T* Create(TComponent* owner, Args&&... args) {
         auto made = std::make_unique<T>(owner, std::forward<Args>(args)...);
         T* raw = made.get();
         owner->InsertComponent(std::move(made));

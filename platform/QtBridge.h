@@ -4,14 +4,20 @@
 
 #include "platform/Colors.h"
 #include "platform/Geometry.h"
+#include "platform/Region.h"
 #include "platform/TextMetrics.h"
 
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QRect>
+#include <QRegion>
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace qv {
 
@@ -21,6 +27,20 @@ public:
     explicit TQtFace(const TFaceSpec& spec);
     QFont Font;
     QFontMetricsF Metrics;
+
+    // The glyph of a character in the face itself; 0 when the face lacks it (and the font
+    // system's fall-back must draw it).
+    quint32 Glyph(char32_t codePoint);
+    const QRawFont& Raw();
+
+private:
+    std::optional<QRawFont> raw_;
+    std::array<quint32, 0x800> direct_;
+    std::unordered_map<char32_t, quint32> others_;
+};
+
+struct TRegion::TImpl {
+    QRegion Region;
 };
 
 // A face measured with fixed metrics (see TFixedTextMetrics).

@@ -14,7 +14,9 @@ namespace qv {
 namespace {
 
 QFont MakeQFont(const TFaceSpec& spec) {
-    QFont font(QString::fromStdString(spec.Family));
+    QFont font(QString::fromStdString(spec.DrawFamily.empty() ? spec.Family : spec.DrawFamily));
+    if (spec.Stretch != 100)
+        font.setStretch(spec.Stretch);
     font.setPixelSize(std::max(1, spec.PixelSize));
     font.setBold((spec.Style & fsBold) != 0);
     font.setItalic((spec.Style & fsItalic) != 0);
@@ -59,7 +61,44 @@ bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-TQtFace::TQtFace(const TFaceSpec& spec) : Font(MakeQFont(spec)), Metrics(Font) {}
+TQtFace::TQtFace(const TFaceSpec& spec) : Font(MakeQFont(spec)), Metrics(Font) {
+    direct_.fill(0xFFFFFFFFu);
+}
+
+const QRawFont& TQtFace::Raw() {
+    if (!raw_)
+        raw_ = QRawFont::fromFont(Font);
+    return *raw_;
+}
+
+quint32 TQtFace::Glyph(char32_t codePoint) {
+    quint32* slot = nullptr;
+    if (codePoint < direct_.size()) {
+        slot = &direct_[codePoint];
+        if (*slot != 0xFFFFFFFFu)
+            return *slot;
+    } else {
+        const auto found = others_.find(codePoint);
+        if (found != others_.end())
+            return found->second;
+    }
+    quint32 glyph = 0;
+    const QRawFont& raw = Raw();
+    if (raw.isValid()) {
+        const QString text = QString::fromUcs4(&codePoint, 1);
+        quint32 glyphs[2] = {0, 0};
+        int count = 2;
+        if (raw.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs,
+                                     &count) &&
+            count >= 1)
+            glyph = glyphs[0];
+    }
+    if (slot != nullptr)
+        *slot = glyph;
+    else
+        others_.emplace(codePoint, glyph);
+    return glyph;
+}
 
 TQtTextMetrics::TQtTextMetrics() = default;
 TQtTextMetrics::~TQtTextMetrics() = default;
@@ -148,4 +187,6 @@ std::unique_ptr<TFontFace> TQtTextMetrics::MakeFace(const TFaceSpec& spec, int h
 
 // fontconfig keeps caches it never frees; under the leak checker of sanitizer builds that
 // would fail every program that measures text. The checker asks for this hook by name.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

@@ -164,6 +164,9 @@ std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& spec, int height, doub
     TFaceSpec realised = spec;
     const int em = std::max(1, height < 0 ? -height : height);
     realised.PixelSize = em;
+    // Monospaced glyphs advance 0.6 em; narrow them to the fixed advance.
+    realised.DrawFamily = "Liberation Mono";
+    realised.Stretch = std::clamp(static_cast<int>(std::lround(100 * advanceRatio / 0.6)), 1, 4000);
     TTextMetric m;
     m.Descent = em / 4;
     m.Ascent = em - m.Descent;

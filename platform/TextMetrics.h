@@ -42,6 +42,10 @@ struct TFaceSpec {
     TFontStyles Style = 0;
     TFontCharset Charset = DEFAULT_CHARSET;
     TFontPitch Pitch = TFontPitch::fpDefault;
+    // When set, glyphs are drawn from this family, horizontally stretched by Stretch percent
+    // (the fixed metrics draw with narrowed monospaced glyphs so ink stays in its cell).
+    std::string DrawFamily;
+    int Stretch = 100;
 };
 
 class TQtFace;

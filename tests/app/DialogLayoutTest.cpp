@@ -36,10 +36,10 @@ TEST(DialogLayout, ErrorMessageWithOneOkButton) {
     EXPECT_TRUE(l.HasIcon);
     EXPECT_EQ(l.ClientWidth, 200 + 15 + 32 + 2 * 12);
     EXPECT_EQ(l.ClientHeight, 32 + 23 + 16 + 2 * 13);
-    EXPECT_EQ(l.Icon, (TRect{12, 13, 32, 32}));
-    EXPECT_EQ(l.Message, (TRect{15 + 32 + 12, 13, 200, 13}));
+    EXPECT_EQ(l.Icon, (TBox{12, 13, 32, 32}));
+    EXPECT_EQ(l.Message, (TBox{15 + 32 + 12, 13, 200, 13}));
     ASSERT_EQ(l.Buttons.size(), 1u);
-    EXPECT_EQ(l.Buttons[0].Bounds, (TRect{(271 - 75) / 2, 32 + 13 + 16, 75, 23}));
+    EXPECT_EQ(l.Buttons[0].Bounds, (TBox{(271 - 75) / 2, 32 + 13 + 16, 75, 23}));
     EXPECT_TRUE(l.Buttons[0].IsDefault);
     EXPECT_TRUE(l.Buttons[0].IsCancel);
     EXPECT_EQ(l.Buttons[0].ModalResult, mrOk);
@@ -79,8 +79,8 @@ TEST(DialogLayout, InputDialogGeometry) {
     const auto l = LayoutInputDialog(kUnits, 21);
     EXPECT_EQ(l.ClientWidth, 270);
     EXPECT_EQ(l.ClientHeight, MulDiv(63, 13, 8));
-    EXPECT_EQ(l.Edit, (TRect{12, MulDiv(19, 13, 8), 246, 21}));
-    EXPECT_EQ(l.Accept, (TRect{57, MulDiv(41, 13, 8), 75, 23}));
+    EXPECT_EQ(l.Edit, (TBox{12, MulDiv(19, 13, 8), 246, 21}));
+    EXPECT_EQ(l.Accept, (TBox{57, MulDiv(41, 13, 8), 75, 23}));
     EXPECT_EQ(l.Cancel.Left, 138);
 }
 

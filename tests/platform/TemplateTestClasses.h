@@ -162,6 +162,7 @@ inline void RegisterTestClasses(TClassRegistry& reg) {
         b.Event<void(TComponent*)>("OnClick", &TTestControl::OnClick);
         b.Event<int(TComponent*, int)>("OnMeasure", &TTestControl::OnMeasure);
         b.Integer("ReadOnlyValue", &TTestControl::ReadOnlyValue, nullptr);
+        b.StoredValue("Skipped", [](TTestControl&, TValueReader& r) { r.SkipValue(); });
         b.StoredValue("IsControl",
                       [](TTestControl& c, TValueReader& r) { c.IsControl = r.ReadBoolean(); });
         b.ParentHook([](TTestControl& c, TComponent& parent) {

@@ -1,10 +1,10 @@
 // qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]...
 
 #include "container/QVFile.h"
+#include "platform/Exception.h"
 #include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
-#include "tools/qvpack/ConfigPassword.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
 #include "tools/qvpack/SpecialEntries.h"
@@ -32,7 +32,7 @@ struct TBuildOptions {
 struct TPlannedEntry {
     std::string Name;
     fs::path File;
-    bool Verbatim = false; // named by --entry: packed byte for byte
+    bool Special = false; // a special file in its source form, translated when packed
 };
 
 TBuildOptions ParseBuildArgs(const Args& args) {
@@ -111,7 +111,7 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         }
         const std::string rel = item.path().lexically_relative(o.Source).generic_string();
         const auto special = SpecialEntryForFile(rel);
-        planned.push_back({special ? *special : rel, item.path()});
+        planned.push_back({special ? *special : rel, item.path(), special.has_value()});
     }
     // Directory order is the file system's; a sorted plan makes builds reproducible.
     std::sort(planned.begin(), planned.end(),
@@ -123,9 +123,9 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         if (same != planned.end()) {
             same->File = file;
             same->Name = name;
-            same->Verbatim = true;
+            same->Special = false;
         } else {
-            planned.push_back({name, file, true});
+            planned.push_back({name, file});
         }
     }
     std::map<std::string, std::string> seen; // folded name -> name
@@ -188,8 +188,12 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     try {
         for (const auto& p : planned) {
             std::string bytes = ReadWholeFile(p.File);
-            if (!p.Verbatim && p.Name == "|CONFIG") {
-                bytes = ProtectPasswords(bytes);
+            if (p.Special) {
+                try {
+                    bytes = SpecialSourceToEntry(p.Name, std::move(bytes));
+                } catch (const Exception& e) {
+                    BadInput(p.File.string() + ": " + e.what());
+                }
             }
             const std::string title =
                 IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();

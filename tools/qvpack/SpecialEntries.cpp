@@ -1,12 +1,14 @@
 #include "tools/qvpack/SpecialEntries.h"
 
+#include "platform/TemplateText.h"
+#include "tools/qvpack/ConfigPassword.h"
 #include "platform/TextCompare.h"
 
 namespace qv::pack {
 namespace {
 
-// The template and the contents and keyword files are packed byte for byte for now;
-// their text forms get compiled when the readers for them exist.
+// The contents and keyword files are packed byte for byte for now; their text forms get
+// compiled when the readers for them exist.
 constexpr TSpecialFile kSpecialFiles[] = {
     {"config.txt", "|CONFIG"},     {"language.txt", "|LANGUAGE"}, {"about.htm", "|ABOUT"},
     {"icon.ico", "|MAINICON"},     {"splash.bmp", "|SPLASHBMP"},  {"mainform.txt", "|MAINFORM"},
@@ -34,6 +36,23 @@ std::optional<std::string> FileForSpecialEntry(std::string_view entryName) {
         }
     }
     return std::nullopt;
+}
+
+std::string SpecialSourceToEntry(std::string_view entryName, std::string source) {
+    if (SameTextLocale(entryName, "|MAINFORM")) {
+        return CompileTemplateText(source);
+    }
+    if (SameTextLocale(entryName, "|CONFIG")) {
+        return ProtectPasswords(source);
+    }
+    return source;
+}
+
+std::string SpecialEntryToSource(std::string_view entryName, std::string entry) {
+    if (SameTextLocale(entryName, "|MAINFORM")) {
+        return DecompileTemplate(entry);
+    }
+    return entry;
 }
 
 } // namespace qv::pack
