@@ -1,7 +1,9 @@
 #include "platform/Control.h"
 
 #include "platform/Application.h"
+#include "platform/Font.h"
 #include "platform/Menu.h"
+#include "platform/TextMetrics.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/WidgetBridge.h"
 
@@ -11,7 +13,15 @@
 
 namespace qv {
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+    font_->OnChange = [this](TFont*) {
+        if (inFontChange_) {
+            return; // taking the parent's font
+        }
+        parentFont_ = false;
+        ApplyFont();
+    };
+}
 
 TControl::~TControl() {
     DestroyOwnedComponents();
@@ -58,6 +68,7 @@ void TControl::SetWidget(QWidget* widget) {
     UpdateWidgetGeometry();
     widget_->setVisible(visible_ && parent_ != nullptr);
     widget_->setEnabled(enabled_);
+    ApplyFont();
     ApplyColor();
     ApplyHint();
     ApplyCursor();
@@ -201,18 +212,34 @@ void TControl::SetParentFont(bool value) {
     ApplyFont();
 }
 
+void TControl::SetFont(const TFont& font) {
+    font_->Assign(font);
+}
+
 void TControl::ApplyFont() {
     if (inFontChange_) {
         return;
     }
     inFontChange_ = true;
     try {
-        FontChanged();
+        if (parentFont_ && parent_ != nullptr) {
+            font_->Assign(*parent_->font_);
+        }
+        if (widget_ != nullptr) {
+            widget_->setFont(TextMetrics().Face(*font_).Qt().Font);
+            QPalette palette = widget_->palette();
+            const QColor text = ToQColor(font_->Color(), clBlack);
+            palette.setColor(QPalette::WindowText, text);
+            palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::ButtonText, text);
+            widget_->setPalette(palette);
+        }
     } catch (...) {
         inFontChange_ = false;
         throw;
     }
     inFontChange_ = false;
+    FontChanged();
 }
 
 void TControl::FontChanged() {

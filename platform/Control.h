@@ -72,6 +72,10 @@ public:
     TColor EffectiveColor() const;
     void SetParentColor(bool value);
 
+    // The control's font; changing it clears ParentFont, and the widget and the children
+    // that follow their parent's font take it at once.
+    TFont* Font() const { return font_.get(); }
+    void SetFont(const TFont& font);
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool value);
 
@@ -148,7 +152,7 @@ protected:
     // and calls Paint; built-in controls override it to draw directly.
     virtual void PaintHandle(QPainter& painter);
     virtual void Paint() {}
-    // Called when the effective font, colour or enabled state changed.
+    // Called after the effective font or colour changed.
     virtual void FontChanged();
     virtual void ColorChanged();
     // The canvas of the control while it paints; null outside Paint.
@@ -178,6 +182,7 @@ private:
     bool enabled_ = true;
     TColor color_ = clDefault;
     bool parentColor_ = true;
+    std::unique_ptr<TFont> font_;
     bool parentFont_ = true;
     std::string caption_;
     std::string hint_;

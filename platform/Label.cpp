@@ -1,5 +1,7 @@
 #include "platform/Label.h"
 
+#include "platform/Font.h"
+#include "platform/TextMetrics.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QFontMetrics>
@@ -78,9 +80,20 @@ void TLabel::AdjustBounds() {
         SetBounds(Left(), Top(), Width(), needed.height());
         return;
     }
-    needed = metrics.boundingRect(QRect(0, 0, 100000, 100000),
-                                  TextFlags() | Qt::AlignLeft | Qt::AlignTop, text);
-    const int width = needed.width();
+    // One line is measured with the toolkit's text metrics, so sizes are exact in tests.
+    if (showAccelChar_) {
+        QString plain;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+                ++i;
+            }
+            plain += text[i];
+        }
+        text = plain;
+    }
+    TFontFace& face = TextMetrics().Face(*Font());
+    const int width = face.TextWidth(text.toStdU16String());
+    const int height = face.Metric().Height;
     int left = Left();
     // A right-aligned label keeps its right edge, a centred one its centre.
     if (alignment_ == taRightJustify) {
@@ -88,7 +101,7 @@ void TLabel::AdjustBounds() {
     } else if (alignment_ == taCenter) {
         left += (Width() - width) / 2;
     }
-    SetBounds(left, Top(), width, needed.height());
+    SetBounds(left, Top(), width, height);
 }
 
 void TLabel::PaintHandle(QPainter& painter) {

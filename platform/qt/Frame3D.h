@@ -9,7 +9,6 @@
 
 namespace qv {
 
-
 // Draws `width` rings of the given edge colours inside rect and shrinks rect by them.
 inline void Frame3D(QPainter& painter, QRect& rect, const QColor& topLeft,
                     const QColor& bottomRight, int width) {

@@ -2,7 +2,6 @@
 
 #include "platform/Screen.h"
 
-
 namespace qv {
 
 QCursor ToQCursor(TCursor cursor) {

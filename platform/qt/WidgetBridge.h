@@ -128,30 +128,26 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         QPointer<QWidget> self(this);
         if (control_ == nullptr || TWidgetEvents::KeyPress(this, control_, e)) {
-            if (self) {
-                if constexpr (Plain) {
-                    e->ignore();
-                } else {
+            if constexpr (!Plain) {
+                if (self) {
                     W::keyPressEvent(e);
                 }
             }
-        } else {
-            e->accept();
         }
+        // Keys a control leaves alone do not travel on to its parents.
+        e->accept();
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         QPointer<QWidget> self(this);
         if (control_ == nullptr || TWidgetEvents::KeyRelease(control_, e)) {
-            if (self) {
-                if constexpr (Plain) {
-                    e->ignore();
-                } else {
+            if constexpr (!Plain) {
+                if (self) {
                     W::keyReleaseEvent(e);
                 }
             }
-        } else {
-            e->accept();
         }
+        // Keys a control leaves alone do not travel on to its parents.
+        e->accept();
     }
     void focusInEvent(QFocusEvent* e) override {
         W::focusInEvent(e);
