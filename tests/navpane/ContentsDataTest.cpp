@@ -175,14 +175,22 @@ TEST_F(ContentsNavigation, StepsOverHeadingsAndAddresses) {
         int From;
         bool Forward;
         int To;
-    } cases[] =
-        {
-            {0, true, 3},    {3, true, 4},  {4, true, 6},  {6, true, 8},
-            {8, true, -1},   {8, false, 6}, {6, false, 4}, {3, false, 0},
-            {0, false, -1},  {-1, true, 3}, // from nothing selected the walk starts at, and never
-                                            // stops on, node 0
-            {-1, false, -1}, {2, true, 3},  {7, false, 6},
-        };
+    } cases[] = {
+        {0, true, 3},
+        {3, true, 4},
+        {4, true, 6},
+        {6, true, 8},
+        {8, true, -1},
+        {8, false, 6},
+        {6, false, 4},
+        {3, false, 0},
+        {0, false, -1},
+        {-1, true, 3}, // from nothing selected the walk starts at, and never
+                       // stops on, node 0
+        {-1, false, -1},
+        {2, true, 3},
+        {7, false, 6},
+    };
     for (const auto& c : cases) {
         EXPECT_EQ(tree_.StepTopic(c.From, c.Forward), c.To) << c.From << " " << c.Forward;
     }

@@ -6,6 +6,7 @@
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
+#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ struct TBuildOptions {
 struct TPlannedEntry {
     std::string Name;
     fs::path File;
+    bool FromSource = false; // a special file in its source form, compiled when packed
 };
 
 TBuildOptions ParseBuildArgs(const Args& args) {
@@ -109,7 +111,7 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         }
         const std::string rel = item.path().lexically_relative(o.Source).generic_string();
         const auto special = SpecialEntryForFile(rel);
-        planned.push_back({special ? *special : rel, item.path()});
+        planned.push_back({special ? *special : rel, item.path(), special.has_value()});
     }
     // Directory order is the file system's; a sorted plan makes builds reproducible.
     std::sort(planned.begin(), planned.end(),
@@ -121,6 +123,7 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         if (same != planned.end()) {
             same->File = file;
             same->Name = name;
+            same->FromSource = false;
         } else {
             planned.push_back({name, file});
         }
@@ -184,7 +187,9 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     std::size_t done = 0;
     try {
         for (const auto& p : planned) {
-            const std::string bytes = ReadWholeFile(p.File);
+            const std::string raw = ReadWholeFile(p.File);
+            const std::string bytes =
+                p.FromSource ? CompileSourceForm(p.Name, raw, p.File.string()) : raw;
             const std::string title =
                 IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
             file.AddEntry(p.Name, title, bytes);

@@ -4,6 +4,7 @@
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
+#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <filesystem>
@@ -75,7 +76,7 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
         const fs::path path = target / *relative;
         fs::create_directories(path.parent_path(), ec);
         const TMemoryStream* data = file.ReadEntryAt(file.Entries()[static_cast<size_t>(i)].Offset);
-        WriteWholeFile(path, data->View());
+        WriteWholeFile(path, DecompileSourceForm(name, data->View()));
     }
     out << "extracted " << file.EntryCount() - refused << " entries into " << target.string()
         << "\n";

@@ -5,8 +5,8 @@
 namespace qv::pack {
 namespace {
 
-// The template and the contents and keyword files are packed byte for byte for now;
-// their text forms get compiled when the readers for them exist.
+// The template is packed byte for byte for now; the contents and keyword files are
+// compiled from their text forms (SourceForms.h).
 constexpr TSpecialFile kSpecialFiles[] = {
     {"config.txt", "|CONFIG"},     {"language.txt", "|LANGUAGE"}, {"about.htm", "|ABOUT"},
     {"icon.ico", "|MAINICON"},     {"splash.bmp", "|SPLASHBMP"},  {"mainform.txt", "|MAINFORM"},
