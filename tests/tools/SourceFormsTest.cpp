@@ -160,7 +160,8 @@ TEST(KeywordsText, DecompilesWhatTheViewerShows) {
     EXPECT_EQ(DecompileKeywords(bytes).substr(DecompileKeywords("").size()),
               "b\\|ar | x.htm\nAlpha\n    one | a.htm\nAlpha |\norphan | z.htm\n");
     const std::string rebuilt = CompileKeywordsText(DecompileKeywords(bytes), "keywords.txt");
-    EXPECT_EQ(rebuilt, "Alpha\x07one\ta.htm\t\r\nAlpha\t\r\nb|ar\tx.htm\t\r\norphan\tz.htm\t\r\n");
+    // Rebuilt, the index is sorted and the two "Alpha" groups are one.
+    EXPECT_EQ(rebuilt, "Alpha\t\r\nAlpha\x07one\ta.htm\t\r\nb|ar\tx.htm\t\r\norphan\tz.htm\t\r\n");
 }
 
 TEST(KeywordsText, NamesTheLineOfAMistake) {

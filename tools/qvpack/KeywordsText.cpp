@@ -6,6 +6,7 @@
 #include "tools/qvpack/TextEscapes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace qv::pack {
@@ -19,9 +20,10 @@ struct TKeywordLine {
     std::vector<std::string> Topics;
 };
 
+// A main keyword with its own index lines (none for a plain heading) and sub-keywords.
 struct TKeywordGroup {
-    TKeywordLine Main;
-    bool MainHasLine = true;
+    std::string Keyword;
+    std::vector<std::vector<std::string>> OwnLines; // the topics of each
     std::vector<TKeywordLine> Subs;
 };
 
@@ -89,9 +91,12 @@ std::string CompileKeywordsText(std::string_view text, const std::string& source
     std::vector<TKeywordGroup> groups;
     for (const TSourceLine& line : SplitSourceLines(text)) {
         if (line.Indent == 0) {
+            TKeywordLine main = ParseLine(line, true, sourceName);
             TKeywordGroup g;
-            g.Main = ParseLine(line, true, sourceName);
-            g.MainHasLine = line.HasBar;
+            g.Keyword = std::move(main.Keyword);
+            if (line.HasBar) {
+                g.OwnLines.push_back(std::move(main.Topics));
+            }
             groups.push_back(std::move(g));
         } else if (groups.empty()) {
             LineError(sourceName, line.Number, "a sub-keyword needs a main keyword above it");
@@ -102,16 +107,30 @@ std::string CompileKeywordsText(std::string_view text, const std::string& source
     const auto byKeyword = [](const auto& a, const auto& b) {
         return CompareTextLocale(a.Keyword, b.Keyword) < 0;
     };
-    std::stable_sort(groups.begin(), groups.end(),
-                     [&](const auto& a, const auto& b) { return byKeyword(a.Main, b.Main); });
-    std::string out;
+    std::stable_sort(groups.begin(), groups.end(), byKeyword);
+    // A main keyword written more than once becomes one group, so its sub-keywords are
+    // sorted together and the index shows them under one heading.
+    std::vector<TKeywordGroup> merged;
     for (auto& g : groups) {
-        std::stable_sort(g.Subs.begin(), g.Subs.end(), byKeyword);
-        if (g.MainHasLine || g.Subs.empty()) {
-            AppendLine(out, g.Main.Keyword, g.Main.Topics);
+        if (!merged.empty() && merged.back().Keyword == g.Keyword) {
+            auto& into = merged.back();
+            std::move(g.OwnLines.begin(), g.OwnLines.end(), std::back_inserter(into.OwnLines));
+            std::move(g.Subs.begin(), g.Subs.end(), std::back_inserter(into.Subs));
+        } else {
+            merged.push_back(std::move(g));
         }
-        for (const auto& s : g.Subs) {
-            AppendLine(out, g.Main.Keyword + kSubKeywordSeparator + s.Keyword, s.Topics);
+    }
+    std::string out;
+    for (auto& g : merged) {
+        std::stable_sort(g.Subs.begin(), g.Subs.end(), byKeyword);
+        if (g.OwnLines.empty() && g.Subs.empty()) {
+            g.OwnLines.emplace_back(); // a lone heading is a keyword without topics
+        }
+        for (const auto& topics : g.OwnLines) {
+            AppendLine(out, g.Keyword, topics);
+        }
+        for (const auto& sub : g.Subs) {
+            AppendLine(out, g.Keyword + kSubKeywordSeparator + sub.Keyword, sub.Topics);
         }
     }
     return out;

@@ -15,7 +15,8 @@
 //
 // The compiled entry is sorted as the index's type-ahead search needs it: main keywords
 // in ascending order ignoring case (the container's name order), each followed by its
-// sub-keywords, also sorted. Entries of equal rank keep the order they were written in.
+// sub-keywords, also sorted. Entries of equal rank keep the order they were written in;
+// a main keyword written more than once (exactly alike) is gathered into one place.
 
 #include <string>
 #include <string_view>
