@@ -2,17 +2,13 @@
 // Declared character sets: the names by which a page names its character set, the
 // platform character set numbers they stand for, and the code page of each set.
 
+#include "platform/Font.h"
+
 #include <functional>
 #include <string_view>
 
 namespace qv {
 
-// Character set numbers that have a meaning of their own.
-inline constexpr int ANSI_CHARSET = 0;
-inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int SYMBOL_CHARSET = 2;
-inline constexpr int SHIFTJIS_CHARSET = 128;
-inline constexpr int EASTEUROPE_CHARSET = 238;
 // Markers from the name table that are no platform character set.
 inline constexpr int EucJpMarker = 30;
 inline constexpr int Iso8859_2Marker = 31;

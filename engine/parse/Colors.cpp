@@ -17,12 +17,12 @@ struct TNamedColor {
 };
 
 constexpr TColorValue Hex(std::uint32_t rrggbb) {
-    return RgbColor(static_cast<int>((rrggbb >> 16) & 0xFF), static_cast<int>((rrggbb >> 8) & 0xFF),
+    return RGBColor(static_cast<int>((rrggbb >> 16) & 0xFF), static_cast<int>((rrggbb >> 8) & 0xFF),
                     static_cast<int>(rrggbb & 0xFF));
 }
 
 constexpr TNamedColor kColors[] = {
-    {"transparent", ClNone},
+    {"transparent", clNone},
     {"black", Hex(0x000000)},
     {"maroon", Hex(0x800000)},
     {"green", Hex(0x008000)},
@@ -171,34 +171,34 @@ constexpr TNamedColor kColors[] = {
     {"lightslategrey", Hex(0x778899)},
     {"slategrey", Hex(0x708090)},
     // The desktop's own colours.
-    {"scrollbar", SystemColor(0)},
-    {"background", SystemColor(1)},
-    {"activecaption", SystemColor(2)},
-    {"inactivecaption", SystemColor(3)},
-    {"menu", SystemColor(4)},
-    {"window", SystemColor(5)},
-    {"windowframe", SystemColor(6)},
-    {"menutext", SystemColor(7)},
-    {"windowtext", SystemColor(8)},
-    {"captiontext", SystemColor(9)},
-    {"activeborder", SystemColor(10)},
-    {"inactiveborder", SystemColor(11)},
-    {"appworkspace", SystemColor(12)},
-    {"highlight", SystemColor(13)},
-    {"highlighttext", SystemColor(14)},
-    {"buttonface", SystemColor(15)},
-    {"threedface", SystemColor(15)},
-    {"buttonshadow", SystemColor(16)},
-    {"threedshadow", SystemColor(16)},
-    {"graytext", SystemColor(17)},
-    {"buttontext", SystemColor(18)},
-    {"inactivecaptiontext", SystemColor(19)},
-    {"buttonhighlight", SystemColor(20)},
-    {"threedlightshadow", SystemColor(20)},
-    {"threeddarkshadow", SystemColor(21)},
-    {"threedhighlight", SystemColor(22)},
-    {"infotext", SystemColor(23)},
-    {"infobackground", SystemColor(24)},
+    {"scrollbar", SysColor(0)},
+    {"background", SysColor(1)},
+    {"activecaption", SysColor(2)},
+    {"inactivecaption", SysColor(3)},
+    {"menu", SysColor(4)},
+    {"window", SysColor(5)},
+    {"windowframe", SysColor(6)},
+    {"menutext", SysColor(7)},
+    {"windowtext", SysColor(8)},
+    {"captiontext", SysColor(9)},
+    {"activeborder", SysColor(10)},
+    {"inactiveborder", SysColor(11)},
+    {"appworkspace", SysColor(12)},
+    {"highlight", SysColor(13)},
+    {"highlighttext", SysColor(14)},
+    {"buttonface", SysColor(15)},
+    {"threedface", SysColor(15)},
+    {"buttonshadow", SysColor(16)},
+    {"threedshadow", SysColor(16)},
+    {"graytext", SysColor(17)},
+    {"buttontext", SysColor(18)},
+    {"inactivecaptiontext", SysColor(19)},
+    {"buttonhighlight", SysColor(20)},
+    {"threedlightshadow", SysColor(20)},
+    {"threeddarkshadow", SysColor(21)},
+    {"threedhighlight", SysColor(22)},
+    {"infotext", SysColor(23)},
+    {"infobackground", SysColor(24)},
 };
 static_assert(std::size(kColors) == ColorNameCount);
 
@@ -250,7 +250,7 @@ bool ParseRgb(const std::string& s, TColorValue& color) {
     const int r = RgbComponent(inner.substr(0, c1));
     const int g = RgbComponent(inner.substr(c1 + 1, c2 - c1 - 1));
     const int b = RgbComponent(inner.substr(c2 + 1));
-    color = RgbColor(r, g, b) | PalRelative;
+    color = RGBColor(r, g, b) | PalRelative;
     return true;
 }
 
@@ -311,7 +311,7 @@ bool ColorFromString(std::string_view text, bool mustHaveHash, TColorValue& colo
             return false;
         }
         const unsigned long rgb = std::strtoul(digits.c_str(), nullptr, 16) & 0xFFFFFF;
-        color = RgbColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+        color = RGBColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                          static_cast<int>(rgb & 0xFF)) |
                 PalRelative;
         ok = true;

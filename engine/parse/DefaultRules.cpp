@@ -17,9 +17,12 @@ void TStyleList::Initialize(const TDefaultStyleSettings& s) {
     using P = TPropIndex;
     auto num = [](int v) { return TPropValue(std::int32_t{v}); };
     // Colours given by number are matched in the palette; system colours stay as they are.
-    auto linkColor = [&num](TColorValue c) {
-        return num(IsSystemColor(c) ? c : (c | PalRelative));
+    auto color = [](TColor c) {
+        TPropValue v;
+        v.SetColor(c);
+        return v;
     };
+    auto linkColor = [&color](TColor c) { return color(IsSystemColor(c) ? c : (c | PalRelative)); };
 
     TProperties& def = AddRecord("default");
     def.SetValue(P::FontFamily, s.FontName);
@@ -31,7 +34,7 @@ void TStyleList::Initialize(const TDefaultStyleSettings& s) {
     def.SetValue(P::TextTransform, num(0));
     def.SetValue(P::WordWrap, "normal");
     def.SetValue(P::FontVariant, "normal");
-    def.SetValue(P::Color, num(s.TextColor));
+    def.SetValue(P::Color, color(s.TextColor));
     def.SetValue(P::MarginTop, num(s.MarginHeight));
     def.SetValue(P::MarginBottom, num(s.MarginHeight));
     def.SetValue(P::MarginLeft, num(s.MarginWidth));
@@ -120,7 +123,7 @@ void TStyleList::Initialize(const TDefaultStyleSettings& s) {
         r.SetValue(P::FontWeight, "normal");
         r.SetValue(P::TextAlign, "left");
         r.SetValue(P::TextDecoration, "none");
-        r.SetValue(P::Color, num(s.TextColor));
+        r.SetValue(P::Color, color(s.TextColor));
     }
     TProperties& hr = AddRecord("hr");
     hr.SetValue(P::MarginLeft, num(0));

@@ -3,6 +3,8 @@
 #include "engine/parse/EngineSettings.h"
 #include "engine/parse/UrlHelpers.h"
 
+#include "platform/TextMetrics.h"
+
 #include <cmath>
 #include <utility>
 
@@ -45,7 +47,7 @@ bool IsFontInstalled(std::string_view family) {
     if (family.empty()) {
         return false;
     }
-    return !InstalledCheck() || InstalledCheck()(family);
+    return InstalledCheck() ? InstalledCheck()(family) : TextMetrics().IsFontInstalled(family);
 }
 
 void SetFontMeasurer(TFontMeasurer measurer) {
@@ -56,17 +58,41 @@ int FontHeightForPoints(double points) {
     return -static_cast<int>(std::lround(ScreenPixelsPerInch() * points / 72.0));
 }
 
+TFont ToPlatformFont(const TFontSpec& spec) {
+    TFont font;
+    font.BeginUpdate();
+    font.SetName(spec.Name);
+    font.SetPixelsPerInch(ScreenPixelsPerInch());
+    font.SetHeight(spec.Height);
+    font.SetStyle(static_cast<TFontStyles>((spec.Bold ? fsBold : 0) | (spec.Italic ? fsItalic : 0) |
+                                           (spec.Underline ? fsUnderline : 0) |
+                                           (spec.StrikeOut ? fsStrikeOut : 0)));
+    font.SetColor(spec.Color);
+    font.SetCharset(static_cast<TFontCharset>(spec.CharSet));
+    font.EndUpdate();
+    return font;
+}
+
+namespace {
+
+TFontMeasure MeasureOnPlatform(const TFontSpec& spec) {
+    const TTextMetric& m = TextMetrics().Face(ToPlatformFont(spec)).Metric();
+    return {m.Height - m.InternalLeading, m.Charset == SYMBOL_CHARSET};
+}
+
+} // namespace
+
 void MeasureFont(TFontSpec& font) {
-    if (Measurer()) {
-        const int requested = font.CharSet;
-        font.CharSet = 1; // measure with the default set first: symbol faces report theirs
-        const TFontMeasure m = Measurer()(font);
-        font.CharSet = m.SymbolCharSet ? 2 : requested;
-        font.EmPixels = m.EmPixels;
-        if (!m.SymbolCharSet && requested != 1) {
-            font.EmPixels = Measurer()(font).EmPixels;
-        }
-    } else {
+    const TFontMeasurer measure = Measurer() ? Measurer() : TFontMeasurer(MeasureOnPlatform);
+    const int requested = font.CharSet;
+    font.CharSet = DEFAULT_CHARSET; // measured with the default set first: symbol faces say so
+    const TFontMeasure m = measure(font);
+    font.CharSet = m.SymbolCharSet ? SYMBOL_CHARSET : requested;
+    font.EmPixels = m.EmPixels;
+    if (!m.SymbolCharSet && requested != DEFAULT_CHARSET) {
+        font.EmPixels = measure(font).EmPixels;
+    }
+    if (font.EmPixels <= 0) {
         font.EmPixels = -font.Height;
     }
     font.ExPixels = font.EmPixels / 2;

@@ -5,6 +5,8 @@
 
 #include "engine/parse/StyleTypes.h"
 
+#include "platform/Font.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -12,18 +14,15 @@
 
 namespace qv {
 
-// Style bits of a font description.
-inline constexpr int FsBold = 1;
-inline constexpr int FsItalic = 2;
-inline constexpr int FsUnderline = 4;
-inline constexpr int FsStrikeOut = 8;
+// Style bits of a font description: the platform's (fsBold, fsItalic, fsUnderline,
+// fsStrikeOut).
 
 struct ThtFontInfo {
     std::string Name;
     double Size = 12; // points
     int Style = 0;
-    TColorValue Color = ClBlack;
-    TColorValue BgColor = ClNone;
+    TColorValue Color = clBlack;
+    TColorValue BgColor = clNone;
     int CharSet = 1;
     TPropValue LetterSpacing;
     friend bool operator==(const ThtFontInfo&, const ThtFontInfo&) = default;
@@ -44,27 +43,30 @@ struct TFontSpec {
     bool Underline = false;
     bool StrikeOut = false;
     int CharSet = 1;
-    TColorValue Color = ClBlack;
-    TColorValue BgColor = ClNone;
+    TColorValue Color = clBlack;
+    TColorValue BgColor = clNone;
     int LetterSpacing = 0; // extra pixels between characters
     int EmPixels = 16;     // height less internal leading
     int ExPixels = 8;
 };
 
-// Which families are installed. Without a check every named family counts as installed.
+// Which families are installed: the platform's text metrics answer unless a check is set.
 using TFontInstalledCheck = std::function<bool(std::string_view family)>;
 void SetFontInstalledCheck(TFontInstalledCheck check);
 bool IsFontInstalled(std::string_view family);
+
+// The platform font for a resolved spec.
+TFont ToPlatformFont(const TFontSpec& spec);
 
 // What the platform reports after realising a font.
 struct TFontMeasure {
     int EmPixels = 0;           // height less internal leading
     bool SymbolCharSet = false; // the face is a symbol font whatever set was asked
 };
+// Replaces the platform's measuring (tests); nullptr restores it.
 using TFontMeasurer = std::function<TFontMeasure(const TFontSpec& font)>;
 void SetFontMeasurer(TFontMeasurer measurer);
-// Realises the spec's metrics: the platform's answer, or without one an em of the
-// character height.
+// Realises the spec's metrics through the platform's text metrics (or the measurer set).
 void MeasureFont(TFontSpec& font);
 
 // The first installed face of a comma-separated family list, names trimmed and unquoted,

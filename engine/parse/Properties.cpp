@@ -159,9 +159,9 @@ void TProperties::SetColorProp(int index, std::string_view text, TColorValue fal
                                bool keepOnFailure) {
     TColorValue c = 0;
     if (ColorFromString(text, false, c)) {
-        Props[static_cast<std::size_t>(index)].SetInt(c);
+        Props[static_cast<std::size_t>(index)].SetColor(c);
     } else if (!keepOnFailure) {
-        Props[static_cast<std::size_t>(index)].SetInt(fallback);
+        Props[static_cast<std::size_t>(index)].SetColor(fallback);
     }
 }
 
@@ -177,17 +177,17 @@ void TProperties::Set(TPropIndex p, std::string_view text) {
         }
         return;
     case TPropIndex::Color:
-        SetColorProp(i, text, ClBlack, false);
+        SetColorProp(i, text, clBlack, false);
         return;
     case TPropIndex::BackgroundColor:
-        SetColorProp(i, text, ClNone, false);
+        SetColorProp(i, text, clNone, false);
         return;
     case TPropIndex::BorderColor: {
         TColorValue c = 0;
         if (ColorFromString(text, false, c)) {
-            slot.SetInt(c);
+            slot.SetColor(c);
             for (int s = kBorderTopColor; s <= kBorderLeftColor; ++s) {
-                Props[static_cast<std::size_t>(s)].SetInt(c);
+                Props[static_cast<std::size_t>(s)].SetColor(c);
             }
         }
         return;
@@ -352,21 +352,21 @@ void TProperties::UpdateLinkFonts(int index) {
             break;
         case TPropIndex::FontStyle:
             f.Style =
-                (v.Is("italic") || v.Is("oblique")) ? (f.Style | FsItalic) : (f.Style & ~FsItalic);
+                (v.Is("italic") || v.Is("oblique")) ? (f.Style | fsItalic) : (f.Style & ~fsItalic);
             break;
         case TPropIndex::FontWeight: {
             const bool bold =
                 v.Text().find("bold") != std::string::npos || std::atoi(v.Text().c_str()) >= 600;
-            f.Style = bold ? (f.Style | FsBold) : (f.Style & ~FsBold);
+            f.Style = bold ? (f.Style | fsBold) : (f.Style & ~fsBold);
             break;
         }
         case TPropIndex::TextDecoration:
-            f.Style &= ~(FsUnderline | FsStrikeOut);
+            f.Style &= ~(fsUnderline | fsStrikeOut);
             if (v.Text().find("underline") != std::string::npos) {
-                f.Style |= FsUnderline;
+                f.Style |= fsUnderline;
             }
             if (v.Text().find("line-through") != std::string::npos) {
-                f.Style |= FsStrikeOut;
+                f.Style |= fsStrikeOut;
             }
             break;
         case TPropIndex::LetterSpacing:
@@ -374,12 +374,12 @@ void TProperties::UpdateLinkFonts(int index) {
             break;
         case TPropIndex::Color:
             if (v.IsInt()) {
-                f.Color = v.AsInt();
+                f.Color = v.AsColor();
             }
             break;
         case TPropIndex::BackgroundColor:
             if (v.IsInt()) {
-                f.BgColor = v.AsInt();
+                f.BgColor = v.AsColor();
             }
             break;
         default:
@@ -401,21 +401,21 @@ ThtFontInfo TProperties::FontInfo() const {
     const TPropValue& weight = (*this)[TPropIndex::FontWeight];
     if (weight.Text().find("bold") != std::string::npos ||
         std::atoi(weight.Text().c_str()) >= 600 || (weight.IsNumber() && weight.AsInt() >= 600)) {
-        f.Style |= FsBold;
+        f.Style |= fsBold;
     }
     const TPropValue& style = (*this)[TPropIndex::FontStyle];
     if (style.Is("italic") || style.Is("oblique")) {
-        f.Style |= FsItalic;
+        f.Style |= fsItalic;
     }
     const std::string& deco = (*this)[TPropIndex::TextDecoration].Text();
     if (deco.find("underline") != std::string::npos) {
-        f.Style |= FsUnderline;
+        f.Style |= fsUnderline;
     }
     if (deco.find("line-through") != std::string::npos) {
-        f.Style |= FsStrikeOut;
+        f.Style |= fsStrikeOut;
     }
     const TPropValue& color = (*this)[TPropIndex::Color];
-    f.Color = color.IsInt() ? color.AsInt() : ClBlack;
+    f.Color = color.IsInt() ? color.AsColor() : clBlack;
     f.BgColor = BackgroundInEffect;
     f.CharSet = CharSet;
     f.LetterSpacing = (*this)[TPropIndex::LetterSpacing];
@@ -431,10 +431,10 @@ const TFontSpec& TProperties::Font() {
     font->Name = info.Name;
     font->SizePoints = info.Size;
     font->Height = FontHeightForPoints(info.Size);
-    font->Bold = (info.Style & FsBold) != 0;
-    font->Italic = (info.Style & FsItalic) != 0;
-    font->Underline = (info.Style & FsUnderline) != 0;
-    font->StrikeOut = (info.Style & FsStrikeOut) != 0;
+    font->Bold = (info.Style & fsBold) != 0;
+    font->Italic = (info.Style & fsItalic) != 0;
+    font->Underline = (info.Style & fsUnderline) != 0;
+    font->StrikeOut = (info.Style & fsStrikeOut) != 0;
     font->CharSet = info.CharSet;
     font->Color = info.Color;
     font->BgColor = info.BgColor;

@@ -152,7 +152,7 @@ public:
     std::shared_ptr<const TProperties> ElemInline;
     std::string DefFontName;
     double DefFontSize = 12;
-    TColorValue BackgroundInEffect = ClNone;
+    TColorValue BackgroundInEffect = clNone;
     int CharSet = 1;
     int CodePage = 0;
     int EmPixels = 16;

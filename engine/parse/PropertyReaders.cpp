@@ -190,7 +190,7 @@ TBorderStyle TProperties::GetBorderStyle() const {
 
 TColorValue TProperties::GetBackgroundColor() const {
     const TPropValue& v = (*this)[TPropIndex::BackgroundColor];
-    return (v.IsInt() && IsAssigned(TPropIndex::BackgroundColor)) ? v.AsInt() : ClNone;
+    return (v.IsInt() && IsAssigned(TPropIndex::BackgroundColor)) ? v.AsColor() : clNone;
 }
 
 int TProperties::GetLineHeight(int normalHeight) const {
@@ -287,7 +287,7 @@ TBoxValues TProperties::GetBoxValues(int w, int h, int em, int ex) const {
     auto set = [&box](TPropIndex p, int v) { box.V[static_cast<std::size_t>(Idx(p))] = v; };
     auto color = [&](TPropIndex p) {
         const TPropValue& v = (*this)[p];
-        set(p, v.IsInt() ? v.AsInt() : ClNone);
+        set(p, static_cast<int>(v.IsInt() ? v.AsColor() : clNone));
     };
     color(TPropIndex::BackgroundColor);
     color(TPropIndex::BorderColor);

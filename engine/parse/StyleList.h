@@ -36,10 +36,10 @@ struct TDefaultStyleSettings {
     int MarginHeight = 5;
     int CharSet = 1;
     bool UnderlineLinks = true;
-    TColorValue HoverColor = ClBlack;
-    TColorValue VisitedColor = RgbColor(0x80, 0, 0x80);
-    TColorValue LinkColor = RgbColor(0, 0, 0xFF);
-    TColorValue TextColor = ClBlack;
+    TColorValue HoverColor = clBlack;
+    TColorValue VisitedColor = RGBColor(0x80, 0, 0x80);
+    TColorValue LinkColor = RGBColor(0, 0, 0xFF);
+    TColorValue TextColor = clBlack;
     double FontSize = 12;
 };
 

@@ -2,6 +2,8 @@
 // The vocabulary of style properties: their indices, the marker numbers, colour
 // encoding and the value a property holds.
 
+#include "platform/Colors.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,20 +90,10 @@ inline constexpr std::int32_t Auto = -12348765;          // "auto"
 inline constexpr std::int32_t AutoParagraph = -12348766; // automatic vertical spacing
 inline constexpr int AutoParagraphPixels = 14;
 
-// Colours: blue * 65536 + green * 256 + red in the low 24 bits.
-using TColorValue = std::int32_t;
-inline constexpr TColorValue ClNone = 0x1FFFFFFF;      // no colour (transparent)
-inline constexpr TColorValue PalRelative = 0x02000000; // given by number: match in palette
-inline constexpr TColorValue ClBlack = 0;
-constexpr TColorValue SystemColor(int n) {
-    return static_cast<TColorValue>(0x80000000u + static_cast<std::uint32_t>(n));
-}
-constexpr bool IsSystemColor(TColorValue c) {
-    return (static_cast<std::uint32_t>(c) & 0x80000000u) != 0;
-}
-constexpr TColorValue RgbColor(int r, int g, int b) {
-    return b * 65536 + g * 256 + r;
-}
+// Colours are the platform's 32-bit values (platform/Colors.h); the engine adds a flag
+// for colours given by number (#rrggbb, rgb(...)), which are matched in the palette.
+using TColorValue = TColor;
+inline constexpr TColor PalRelative = 0x02000000;
 
 // A property value: unset, an integer, a double (font sizes in points) or byte text.
 class TPropValue {
@@ -136,6 +128,9 @@ public:
     }
     bool Is(std::string_view text) const { return IsText() && std::get<std::string>(V) == text; }
     bool IsIntValue(std::int32_t n) const { return IsInt() && std::get<std::int32_t>(V) == n; }
+    // Colours are kept as integers with the same 32 bits.
+    TColor AsColor() const { return static_cast<TColor>(AsInt()); }
+    void SetColor(TColor c) { SetInt(static_cast<std::int32_t>(c)); }
     void Clear() { V.emplace<std::monostate>(); }
     // In-place setters: cheaper than assigning a converted temporary.
     void SetInt(std::int32_t v) { V.emplace<std::int32_t>(v); }

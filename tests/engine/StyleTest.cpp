@@ -18,23 +18,23 @@ TEST(Colors, TextForms) {
         TColorValue Value;
     };
     const Case cases[] = {
-        {"#abc", false, true, RgbColor(0xAA, 0xBB, 0xCC) | PalRelative},
-        {"#AABBCC", false, true, RgbColor(0xAA, 0xBB, 0xCC) | PalRelative},
-        {"abc", false, true, RgbColor(0xAA, 0xBB, 0xCC) | PalRelative}, // not a name: hex
+        {"#abc", false, true, RGBColor(0xAA, 0xBB, 0xCC) | PalRelative},
+        {"#AABBCC", false, true, RGBColor(0xAA, 0xBB, 0xCC) | PalRelative},
+        {"abc", false, true, RGBColor(0xAA, 0xBB, 0xCC) | PalRelative}, // not a name: hex
         {"abc", true, false, 0},
-        {"rgb(100%, 0, 50%)", false, true, RgbColor(255, 0, 128) | PalRelative},
-        {"rgb(300, -5, 0)", false, true, RgbColor(255, 0, 0) | PalRelative},
-        {" Navy ", false, true, RgbColor(0, 0, 0x80)},
-        {"LightGoldenrodYellow", false, true, RgbColor(0xFA, 0xFA, 0xD2)},
-        {"transparent", false, true, ClNone},
-        {"ButtonFace", false, true, SystemColor(15)},
-        {"AppWorkspace", false, true, SystemColor(12)},
+        {"rgb(100%, 0, 50%)", false, true, RGBColor(255, 0, 128) | PalRelative},
+        {"rgb(300, -5, 0)", false, true, RGBColor(255, 0, 0) | PalRelative},
+        {" Navy ", false, true, RGBColor(0, 0, 0x80)},
+        {"LightGoldenrodYellow", false, true, RGBColor(0xFA, 0xFA, 0xD2)},
+        {"transparent", false, true, clNone},
+        {"ButtonFace", false, true, SysColor(15)},
+        {"AppWorkspace", false, true, SysColor(12)},
         {"notacolor", false, false, 0},
         {"", false, false, 0},
-        {"#12345", false, true, RgbColor(0x01, 0x23, 0x45) | PalRelative},
+        {"#12345", false, true, RGBColor(0x01, 0x23, 0x45) | PalRelative},
     };
     for (const auto& c : cases) {
-        TColorValue v = -1;
+        TColorValue v = 0;
         EXPECT_EQ(ColorFromString(c.Text, c.MustHaveHash, v), c.Ok) << c.Text;
         if (c.Ok) {
             EXPECT_EQ(v, c.Value) << c.Text;
@@ -88,13 +88,13 @@ TEST(Lengths, FontSizesInPoints) {
 TEST(Properties, SetConvertsPerProperty) {
     TProperties p;
     p.Set(P::Color, "nonsense");
-    EXPECT_EQ(p[P::Color].AsInt(), ClBlack);
+    EXPECT_EQ(p[P::Color].AsColor(), clBlack);
     p.Set(P::BackgroundColor, "nonsense");
-    EXPECT_EQ(p[P::BackgroundColor].AsInt(), ClNone);
+    EXPECT_EQ(p[P::BackgroundColor].AsColor(), clNone);
     p.Set(P::BorderColor, "red");
-    EXPECT_EQ(p[P::BorderLeftColor].AsInt(), RgbColor(255, 0, 0));
+    EXPECT_EQ(p[P::BorderLeftColor].AsColor(), RGBColor(255, 0, 0));
     p.Set(P::BorderTopColor, "nonsense");
-    EXPECT_EQ(p[P::BorderTopColor].AsInt(), RgbColor(255, 0, 0)); // kept
+    EXPECT_EQ(p[P::BorderTopColor].AsColor(), RGBColor(255, 0, 0)); // kept
     p.Set(P::BorderStyle, "dotted");
     EXPECT_EQ(p[P::BorderRightStyle].Text(), "dotted");
     p.Set(P::BorderTopStyle, "solid");
@@ -174,7 +174,7 @@ protected:
         return *r;
     }
     std::string ColorKey(const TProperties& p) {
-        return std::to_string(p[P::Color].AsInt() & 0xFFFFFF);
+        return std::to_string(p[P::Color].AsColor() & 0xFFFFFF);
     }
 
     TStyleList Styles;
@@ -194,7 +194,7 @@ TEST_F(CascadeTest, MoreSpecificKeysWinInOrder) {
     for (int upto = 1; upto <= 7; ++upto) {
         addAll(upto);
         TProperties& p = Open("p", "x", "i");
-        EXPECT_EQ(p[P::Color].AsInt() & 0xFFFFFF, RgbColor(0, 0, 0x10 + upto - 1))
+        EXPECT_EQ(p[P::Color].AsColor() & 0xFFFFFF, RGBColor(0, 0, 0x10 + upto - 1))
             << keys[upto - 1];
         EXPECT_TRUE(p.IsAssigned(P::Color));
         Stack.Delete(Stack.Count() - 1);
@@ -224,7 +224,7 @@ TEST_F(CascadeTest, ContextualRulesMatchAncestorsInOrder) {
     Open("p");
     Open("span");
     TProperties& em = Open("em");
-    EXPECT_EQ(em[P::Color].AsInt() & 0xFFFFFF, RgbColor(255, 0, 0));
+    EXPECT_EQ(em[P::Color].AsColor() & 0xFFFFFF, RGBColor(255, 0, 0));
     Stack.Delete(Stack.Count() - 1);
     TProperties& note = Open("b", "note", "menu");
     EXPECT_EQ(note[P::TextAlign].Text(), "right"); // ancestor classes are matched by inclusion
@@ -235,7 +235,7 @@ TEST_F(CascadeTest, ContextualRulesMatchAncestorsInOrder) {
     Stack.Delete(Stack.Count() - 1);
     Open("ul");
     TProperties& em2 = Open("em");
-    EXPECT_EQ(em2[P::Color].AsInt() & 0xFFFFFF, RgbColor(0, 0x80, 0));
+    EXPECT_EQ(em2[P::Color].AsColor() & 0xFFFFFF, RGBColor(0, 0x80, 0));
 }
 
 TEST_F(CascadeTest, DefaultRulesAndRelativeFontSizes) {
@@ -243,7 +243,7 @@ TEST_F(CascadeTest, DefaultRulesAndRelativeFontSizes) {
     EXPECT_DOUBLE_EQ(body[P::FontSize].AsDouble(), 10);
     TProperties& h1 = Open("h1");
     EXPECT_DOUBLE_EQ(h1[P::FontSize].AsDouble(), 20);
-    EXPECT_EQ(h1.FontInfo().Style & FsBold, FsBold);
+    EXPECT_EQ(h1.FontInfo().Style & fsBold, fsBold);
     TProperties& code = Open("code");
     EXPECT_NEAR(code[P::FontSize].AsDouble(), 20 * 0.833, 1e-9);
     Stack.Delete(Stack.Count() - 1);
@@ -268,23 +268,23 @@ TEST_F(CascadeTest, LinksGetColoursAndStateFonts) {
     Styles.AddModifyProp("a:hover", "color", "#445566");
     Styles.AddModifyProp("a", "font-weight", "bold");
     EXPECT_TRUE(Styles.HasHoverRules());
-    EXPECT_EQ((*Styles.First("::link"))[P::Color].AsInt(),
-              RgbColor(0x11, 0x22, 0x33) | PalRelative);
+    EXPECT_EQ((*Styles.First("::link"))[P::Color].AsColor(),
+              RGBColor(0x11, 0x22, 0x33) | PalRelative);
 
     Open("body");
     TProperties& a = Open("a", {}, {}, "link");
     ASSERT_TRUE(a.HasLinkFonts);
-    EXPECT_EQ(a.LinkFonts[LFont].Color, RgbColor(0x11, 0x22, 0x33) | PalRelative);
-    EXPECT_EQ(a.LinkFonts[LFont].Style, FsBold | FsUnderline);
-    EXPECT_EQ(a.LinkFonts[HLFont].Color, RgbColor(0x44, 0x55, 0x66) | PalRelative);
-    EXPECT_EQ(a.LinkFonts[HVFont].Color, RgbColor(0x44, 0x55, 0x66) | PalRelative);
+    EXPECT_EQ(a.LinkFonts[LFont].Color, RGBColor(0x11, 0x22, 0x33) | PalRelative);
+    EXPECT_EQ(a.LinkFonts[LFont].Style, fsBold | fsUnderline);
+    EXPECT_EQ(a.LinkFonts[HLFont].Color, RGBColor(0x44, 0x55, 0x66) | PalRelative);
+    EXPECT_EQ(a.LinkFonts[HVFont].Color, RGBColor(0x44, 0x55, 0x66) | PalRelative);
     // The visited state takes the built-in visited colour; "a" is not applied again there.
     EXPECT_EQ(a.LinkFonts[VFont].Color, Styles.Settings().VisitedColor | PalRelative);
 
     // Presentational attributes inside the link reach every state.
     TProperties& font = Open("font");
-    font.SetIfNotAssigned(P::Color, std::int32_t{RgbColor(1, 2, 3)});
-    EXPECT_EQ(font.LinkFonts[HLFont].Color, RgbColor(1, 2, 3));
+    font.SetIfNotAssigned(P::Color, std::int32_t{RGBColor(1, 2, 3)});
+    EXPECT_EQ(font.LinkFonts[HLFont].Color, RGBColor(1, 2, 3));
 }
 
 TEST_F(CascadeTest, InlineStyleWinsOverAttributesAndRules) {
@@ -293,7 +293,7 @@ TEST_F(CascadeTest, InlineStyleWinsOverAttributesAndRules) {
     inl->SetByName("color", "lime");
     TProperties& div = Open("div", {}, {}, {}, inl);
     div.SetIfNotAssigned(P::Color, std::int32_t{0});
-    EXPECT_EQ(div[P::Color].AsInt() & 0xFFFFFF, RgbColor(0, 255, 0));
+    EXPECT_EQ(div[P::Color].AsColor() & 0xFFFFFF, RGBColor(0, 255, 0));
     EXPECT_EQ(div.ElemInline, inl);
 }
 
@@ -326,7 +326,7 @@ TEST(BoxValues, LengthsKeywordsAndBorders) {
     EXPECT_EQ(b.AutoCount, 2);
     EXPECT_EQ(b[P::Left], 5);
     EXPECT_EQ(b[P::Top], Auto);
-    EXPECT_EQ(b[P::BackgroundColor], ClNone);
+    EXPECT_EQ(b[P::BackgroundColor], clNone);
 }
 
 TEST(Background, PositionRepeatAttachment) {
@@ -357,16 +357,16 @@ TEST(FontResolution, FacesSizesAndStyles) {
     p.SetValue(P::FontWeight, "700");
     p.SetValue(P::FontStyle, "oblique");
     p.SetValue(P::TextDecoration, "underline line-through");
-    p.SetValue(P::Color, std::int32_t{RgbColor(1, 2, 3)});
+    p.SetValue(P::Color, std::int32_t{RGBColor(1, 2, 3)});
     p.SetValue(P::LetterSpacing, "0.5em");
-    p.BackgroundInEffect = RgbColor(9, 9, 9);
+    p.BackgroundInEffect = RGBColor(9, 9, 9);
     p.AssignCharSet(204);
     const TFontSpec& f = p.Font();
     EXPECT_EQ(f.Name, "Arial");
     EXPECT_EQ(f.Height, -16);
     EXPECT_TRUE(f.Bold && f.Italic && f.Underline && f.StrikeOut);
-    EXPECT_EQ(f.Color, RgbColor(1, 2, 3));
-    EXPECT_EQ(f.BgColor, RgbColor(9, 9, 9));
+    EXPECT_EQ(f.Color, RGBColor(1, 2, 3));
+    EXPECT_EQ(f.BgColor, RGBColor(9, 9, 9));
     EXPECT_EQ(f.CharSet, 204);
     EXPECT_EQ(f.EmPixels, 16);
     EXPECT_EQ(f.LetterSpacing, 8);
@@ -384,6 +384,33 @@ TEST(FontResolution, FacesSizesAndStyles) {
     EXPECT_EQ(p.Font().EmPixels, 29);
     SetFontMeasurer(nullptr);
     SetFontInstalledCheck(nullptr);
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(FontResolution, ConvertsToThePlatformFontAndMeasuresThere) {
+    SetScreenPixelsPerInch(96);
+    TFontSpec spec;
+    spec.Name = "Arial";
+    spec.Height = FontHeightForPoints(9);
+    spec.Bold = true;
+    spec.Underline = true;
+    spec.CharSet = 204;
+    spec.Color = RGBColor(10, 20, 30);
+    const TFont font = ToPlatformFont(spec);
+    EXPECT_EQ(font.Name(), "Arial");
+    EXPECT_EQ(font.Height(), -12);
+    EXPECT_EQ(font.Style(), fsBold | fsUnderline);
+    EXPECT_EQ(font.Charset(), 204);
+    EXPECT_EQ(font.Color(), RGBColor(10, 20, 30));
+    MeasureFont(spec);
+    EXPECT_GT(spec.EmPixels, 0);
+    EXPECT_EQ(spec.ExPixels, spec.EmPixels / 2);
+    EXPECT_EQ(spec.CharSet, 204);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST(AttributeList, EachStyleRequestGivesAFreshRecord) {
     EXPECT_EQ(first.lock()->operator[](TPropIndex::MarginLeft).Text(), "3px");
     std::shared_ptr<TProperties> second = list.GetStyle();
     EXPECT_TRUE(first.expired());
-    EXPECT_EQ((*second)[TPropIndex::Color].AsInt(), RgbColor(255, 0, 0));
+    EXPECT_EQ((*second)[TPropIndex::Color].AsColor(), RGBColor(255, 0, 0));
     EXPECT_EQ(MakeAttributes({}).GetStyle(), nullptr);
 }
 
