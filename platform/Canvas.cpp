@@ -490,6 +490,11 @@ void TCanvas::DrawText(int x, int y, unsigned options, const TRect* rect, std::u
     if (Brush.Style != TBrushStyle::bsClear && width > 0)
         p->fillRect(QRect(left, baseline - m.Ascent, width, m.Height), ToQColor(Brush.Color));
 
+    if (!HaveGuiApplication()) {
+        // Without a GUI application there are no fonts to draw glyphs with.
+        p->restore();
+        return;
+    }
     TQtFace& q = face.Qt();
     const QColor color = ToQColor(Font.Color());
     QList<quint32> glyphs;

@@ -4,7 +4,6 @@
 #include <QPalette>
 
 #include <array>
-#include <cctype>
 
 namespace qv {
 namespace {
@@ -64,77 +63,6 @@ constexpr std::array<int, SystemColorCount> PaletteRole = {
     QPalette::Window,
 };
 
-struct TColorName {
-    const char* Name;
-    TColor Value;
-};
-
-constexpr TColorName ColorNames[] = {
-    {"clBlack", clBlack},
-    {"clMaroon", clMaroon},
-    {"clGreen", clGreen},
-    {"clOlive", clOlive},
-    {"clNavy", clNavy},
-    {"clPurple", clPurple},
-    {"clTeal", clTeal},
-    {"clGray", clGray},
-    {"clSilver", clSilver},
-    {"clRed", clRed},
-    {"clLime", clLime},
-    {"clYellow", clYellow},
-    {"clBlue", clBlue},
-    {"clFuchsia", clFuchsia},
-    {"clAqua", clAqua},
-    {"clWhite", clWhite},
-    {"clMoneyGreen", RGBColor(192, 220, 192)},
-    {"clSkyBlue", RGBColor(166, 202, 240)},
-    {"clCream", RGBColor(255, 251, 240)},
-    {"clMedGray", RGBColor(160, 160, 164)},
-    {"clScrollBar", clScrollBar},
-    {"clBackground", clBackground},
-    {"clActiveCaption", clActiveCaption},
-    {"clInactiveCaption", clInactiveCaption},
-    {"clMenu", clMenu},
-    {"clWindow", clWindow},
-    {"clWindowFrame", clWindowFrame},
-    {"clMenuText", clMenuText},
-    {"clWindowText", clWindowText},
-    {"clCaptionText", clCaptionText},
-    {"clActiveBorder", clActiveBorder},
-    {"clInactiveBorder", clInactiveBorder},
-    {"clAppWorkSpace", clAppWorkSpace},
-    {"clHighlight", clHighlight},
-    {"clHighlightText", clHighlightText},
-    {"clBtnFace", clBtnFace},
-    {"clBtnShadow", clBtnShadow},
-    {"clGrayText", clGrayText},
-    {"clBtnText", clBtnText},
-    {"clInactiveCaptionText", clInactiveCaptionText},
-    {"clBtnHighlight", clBtnHighlight},
-    {"cl3DDkShadow", cl3DDkShadow},
-    {"cl3DLight", cl3DLight},
-    {"clInfoText", clInfoText},
-    {"clInfoBk", clInfoBk},
-    {"clHotLight", clHotLight},
-    {"clGradientActiveCaption", SysColor(COLOR_GRADIENTACTIVECAPTION)},
-    {"clGradientInactiveCaption", SysColor(COLOR_GRADIENTINACTIVECAPTION)},
-    {"clMenuHighlight", clMenuHighlight},
-    {"clMenuBar", clMenuBar},
-    {"clNone", clNone},
-    {"clDefault", clDefault},
-};
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TColor SystemColorRGB(int index) {
@@ -157,22 +85,6 @@ TColor ColorToRGB(TColor color, TColor fallback) {
     if (IsSystemColor(color))
         return SystemColorRGB(static_cast<int>(color & 0xFF));
     return color & 0xFFFFFF;
-}
-
-std::optional<TColor> IdentToColor(std::string_view ident) {
-    for (const auto& entry : ColorNames) {
-        if (SameAscii(ident, entry.Name))
-            return entry.Value;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> ColorToIdent(TColor color) {
-    for (const auto& entry : ColorNames) {
-        if (entry.Value == color)
-            return std::string(entry.Name);
-    }
-    return std::nullopt;
 }
 
 } // namespace qv

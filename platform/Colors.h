@@ -1,8 +1,10 @@
 #pragma once
 // Colour values as documents, templates and the engine hold them: 32 bits, blue * 65536 +
 // green * 256 + red in the low 24 bits. A value with the top bit set names a system colour by
-// its index in the low byte; 0x1FFFFFFF means no colour (nothing is painted). The engine's
-// palette flag (0x02000000) is ignored when a colour is turned into red, green and blue.
+// its index in the low byte: templates write 0xFF000000 + index (the constants below), the
+// engine 0x80000000 + index; both resolve alike. 0x1FFFFFFF means no colour (nothing is
+// painted). The engine's palette flag (0x02000000) is ignored when a colour is turned into
+// red, green and blue. Colour names for templates are in IdentTables.h.
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +17,7 @@ using TColor = std::uint32_t;
 
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
-inline constexpr TColor clSystemColor = 0x80000000;
+inline constexpr TColor clSystemColor = 0xFF000000;
 
 inline constexpr TColor RGBColor(int red, int green, int blue) {
     return static_cast<TColor>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
@@ -127,9 +129,5 @@ TColor SystemColorRGB(int index);
 // Resolves a colour to plain red/green/blue: system colours through SystemColorRGB, the
 // palette flag and other high bits dropped. clNone and clDefault give `fallback`.
 TColor ColorToRGB(TColor color, TColor fallback = clBlack);
-
-// Names as templates write them ("clBtnFace", "clRed"; compared ignoring ASCII case).
-std::optional<TColor> IdentToColor(std::string_view ident);
-std::optional<std::string> ColorToIdent(TColor color);
 
 } // namespace qv

@@ -6,33 +6,6 @@
 namespace qv {
 namespace {
 
-struct TCharsetName {
-    const char* Name;
-    TFontCharset Value;
-};
-
-constexpr TCharsetName CharsetNames[] = {
-    {"ANSI_CHARSET", ANSI_CHARSET},
-    {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-    {"SYMBOL_CHARSET", SYMBOL_CHARSET},
-    {"MAC_CHARSET", MAC_CHARSET},
-    {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
-    {"HANGEUL_CHARSET", HANGEUL_CHARSET},
-    {"JOHAB_CHARSET", JOHAB_CHARSET},
-    {"GB2312_CHARSET", GB2312_CHARSET},
-    {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET},
-    {"GREEK_CHARSET", GREEK_CHARSET},
-    {"TURKISH_CHARSET", TURKISH_CHARSET},
-    {"VIETNAMESE_CHARSET", VIETNAMESE_CHARSET},
-    {"HEBREW_CHARSET", HEBREW_CHARSET},
-    {"ARABIC_CHARSET", ARABIC_CHARSET},
-    {"BALTIC_CHARSET", BALTIC_CHARSET},
-    {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},
-    {"THAI_CHARSET", THAI_CHARSET},
-    {"EASTEUROPE_CHARSET", EASTEUROPE_CHARSET},
-    {"OEM_CHARSET", OEM_CHARSET},
-};
-
 bool SameAscii(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -45,22 +18,6 @@ bool SameAscii(std::string_view a, std::string_view b) {
 }
 
 } // namespace
-
-std::optional<TFontCharset> IdentToCharset(std::string_view ident) {
-    for (const auto& entry : CharsetNames) {
-        if (SameAscii(ident, entry.Name))
-            return entry.Value;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> CharsetToIdent(TFontCharset charset) {
-    for (const auto& entry : CharsetNames) {
-        if (entry.Value == charset)
-            return std::string(entry.Name);
-    }
-    return std::nullopt;
-}
 
 int PointsToPixels(double points, int pixelsPerInch) {
     return static_cast<int>(std::lround(points * pixelsPerInch / 72.0));

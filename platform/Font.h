@@ -45,10 +45,6 @@ inline constexpr TFontCharset THAI_CHARSET = 222;
 inline constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 inline constexpr TFontCharset OEM_CHARSET = 255;
 
-// Names as templates write them ("ANSI_CHARSET"; compared ignoring ASCII case).
-std::optional<TFontCharset> IdentToCharset(std::string_view ident);
-std::optional<std::string> CharsetToIdent(TFontCharset charset);
-
 // The resolution a point size converts at when nothing else is said: the logical
 // resolution of the screen, fixed so that layout does not depend on the display.
 inline constexpr int DefaultPixelsPerInch = 96;

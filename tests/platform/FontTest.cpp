@@ -62,11 +62,8 @@ TEST(ColorsTest, EncodingAndSystemColours) {
     EXPECT_EQ(ColorToRGB(clNone, clWhite), clWhite);
     // Whatever the palette, window text and window background must differ.
     EXPECT_NE(ColorToRGB(clWindowText), ColorToRGB(clWindow));
-    EXPECT_EQ(IdentToColor("CLBTNFACE"), clBtnFace);
-    EXPECT_EQ(ColorToIdent(clHighlight), "clHighlight");
-    EXPECT_FALSE(IdentToColor("clNoSuchColour"));
-    EXPECT_EQ(IdentToCharset("symbol_charset"), SYMBOL_CHARSET);
-    EXPECT_EQ(CharsetToIdent(RUSSIAN_CHARSET), "RUSSIAN_CHARSET");
+    // The engine's form of a system colour resolves like the templates' form.
+    EXPECT_EQ(ColorToRGB(0x80000000u | COLOR_BTNFACE), ColorToRGB(clBtnFace));
 }
 
 } // namespace
