@@ -5,13 +5,14 @@
 
 namespace qv {
 
-TImage::TImage(TComponent* owner)
-    : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
     picture_->OnChange = [this](TPicture*) { PictureChanged(); };
     SetBounds(0, 0, 105, 105);
 }
 
-TImage::~TImage() { picture_->OnChange = nullptr; }
+TImage::~TImage() {
+    picture_->OnChange = nullptr;
+}
 
 void TImage::PictureChanged() {
     if (TGraphic* graphic = picture_->Graphic()) {

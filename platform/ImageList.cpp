@@ -103,7 +103,9 @@ void TImageList::Link(const void* key, std::function<void(bool)> callback) {
     links_[key] = std::move(callback);
 }
 
-void TImageList::Unlink(const void* key) { links_.erase(key); }
+void TImageList::Unlink(const void* key) {
+    links_.erase(key);
+}
 
 void TImageList::Changed() {
     for (auto& [key, callback] : links_) {

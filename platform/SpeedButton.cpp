@@ -54,8 +54,8 @@ void TSpeedButton::SetDown(bool value) {
         if (Parent() != nullptr) {
             for (int i = 0; i < Parent()->ControlCount(); ++i) {
                 auto* b = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
-                otherDown = otherDown || (b != nullptr && b != this && b->groupIndex_ == groupIndex_ &&
-                                          b->down_);
+                otherDown = otherDown || (b != nullptr && b != this &&
+                                          b->groupIndex_ == groupIndex_ && b->down_);
             }
         }
         if (!otherDown) {

@@ -19,7 +19,9 @@ namespace qv {
 
 namespace {
 
-QTreeWidget* TreeOf(QWidget* widget) { return static_cast<QTreeWidget*>(widget); }
+QTreeWidget* TreeOf(QWidget* widget) {
+    return static_cast<QTreeWidget*>(widget);
+}
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
@@ -160,9 +162,13 @@ TTreeNode* TTreeNode::GetPrev() const {
     return prev;
 }
 
-bool TTreeNode::Expanded() const { return item_->isExpanded(); }
+bool TTreeNode::Expanded() const {
+    return item_->isExpanded();
+}
 
-void TTreeNode::SetExpanded(bool value) { item_->setExpanded(value); }
+void TTreeNode::SetExpanded(bool value) {
+    item_->setExpanded(value);
+}
 
 void TTreeNode::Expand(bool recurse) {
     SetExpanded(true);
@@ -182,7 +188,9 @@ void TTreeNode::Collapse(bool recurse) {
     }
 }
 
-bool TTreeNode::Selected() const { return owner_->Owner()->Selected() == this; }
+bool TTreeNode::Selected() const {
+    return owner_->Owner()->Selected() == this;
+}
 
 void TTreeNode::SetSelected(bool value) {
     TTreeView* tree = owner_->Owner();
@@ -200,13 +208,19 @@ void TTreeNode::MakeVisible() {
     TreeOf(owner_->Owner()->Handle())->scrollToItem(item_);
 }
 
-void TTreeNode::Delete() { owner_->Delete(this); }
+void TTreeNode::Delete() {
+    owner_->Delete(this);
+}
 
 // ---------------------------------------------------------------------------------------
 
-TTreeNodes::~TTreeNodes() { roots_.clear(); }
+TTreeNodes::~TTreeNodes() {
+    roots_.clear();
+}
 
-TTreeNode* TTreeNodes::GetFirstNode() const { return TopItem(0); }
+TTreeNode* TTreeNodes::GetFirstNode() const {
+    return TopItem(0);
+}
 
 TTreeNode* TTreeNodes::TopItem(int index) const {
     if (index < 0 || index >= TopCount()) {
@@ -240,8 +254,7 @@ TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const std::string& text) {
     return Insert(sibling != nullptr ? sibling->Parent() : nullptr, text, 0);
 }
 
-TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const std::string& text,
-                                 std::intptr_t data) {
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const std::string& text, std::intptr_t data) {
     return Insert(sibling != nullptr ? sibling->Parent() : nullptr, text, data);
 }
 
@@ -379,7 +392,9 @@ TTreeNode* TTreeView::NodeOf(const QTreeWidgetItem* item) {
     return reinterpret_cast<TTreeNode*>(item->data(0, kNodeRole).value<quintptr>());
 }
 
-TTreeNode* TTreeView::Selected() const { return NodeOf(TreeOf(Handle())->currentItem()); }
+TTreeNode* TTreeView::Selected() const {
+    return NodeOf(TreeOf(Handle())->currentItem());
+}
 
 void TTreeView::SetSelected(TTreeNode* node) {
     QTreeWidget* tree = TreeOf(Handle());
@@ -441,7 +456,9 @@ void TTreeView::FullCollapse() {
     }
 }
 
-void TTreeView::SetShowLines(bool value) { showLines_ = value; }
+void TTreeView::SetShowLines(bool value) {
+    showLines_ = value;
+}
 
 void TTreeView::SetShowRoot(bool value) {
     showRoot_ = value;
@@ -453,7 +470,9 @@ void TTreeView::SetShowButtons(bool value) {
     TreeOf(Handle())->setItemsExpandable(true);
 }
 
-void TTreeView::SetHideSelection(bool value) { hideSelection_ = value; }
+void TTreeView::SetHideSelection(bool value) {
+    hideSelection_ = value;
+}
 
 void TTreeView::SetIndent(int value) {
     indent_ = std::max(value, 0);
