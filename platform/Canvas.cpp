@@ -511,6 +511,7 @@ void TCanvas::DrawText(int x, int y, unsigned options, const TRect* rect, std::u
         else if (IsLow(c) && i > 0 && IsHigh(text[i - 1]))
             cp = 0; // drawn with its high half
         if (cp >= 0x20 && cp != 0xA0 && cp != 0x20) {
+            cp = face.Shown(cp);
             const quint32 glyph = q.Glyph(cp);
             if (glyph != 0) {
                 glyphs.append(glyph);

@@ -19,6 +19,7 @@
 namespace qv {
 
 class TFontFace;
+class TTextMetricsProvider;
 class TGraphic;
 
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
@@ -171,6 +172,10 @@ private:
 
     std::unique_ptr<TImpl> impl_;
     std::vector<TSaved> saved_;
+    // The face of the last font used, while the font and the provider stay the same.
+    TFontFace* face_ = nullptr;
+    TTextMetricsProvider* faceProvider_ = nullptr;
+    TFont faceFont_;
     TPoint penPos_;
     unsigned textAlign_ = TA_LEFT | TA_TOP;
     int charExtra_ = 0;

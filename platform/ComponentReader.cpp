@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint8_t kFilerSignature[4] = {'T', 'P', 'F', '0'};
 constexpr int kFlagExists = 1;
 constexpr int kFlagChildPos = 2;
+// Items are cheap in the stream (three bytes) but not in memory.
+constexpr int kMaxCollectionItems = 100000;
 
 // A property error that already names where it happened; outer levels pass it on as is.
 class EPropertyReadError : public EReadError {
@@ -203,7 +205,8 @@ private:
 
     void ReadProperty(TPersistent& instance, const TClassInfo* cls, const std::string& where) {
         const std::string path = r_.ReadShortString();
-        const std::string here = where + "." + path;
+        // Built only where it is needed: for errors and for the references resolved later.
+        auto here = [&] { return where + "." + path; };
         try {
             TPersistent* target = &instance;
             std::string_view rest = path;
@@ -231,7 +234,7 @@ private:
         } catch (const EPropertyReadError&) {
             throw;
         } catch (const std::exception& e) {
-            throw EPropertyReadError("Error reading " + here + ": " + e.what());
+            throw EPropertyReadError("Error reading " + here() + ": " + e.what());
         }
     }
 
@@ -246,7 +249,8 @@ private:
         return cls;
     }
 
-    void ReadPropValue(TPersistent& target, const TPropInfo& prop, const std::string& here) {
+    template <class Here>
+    void ReadPropValue(TPersistent& target, const TPropInfo& prop, const Here& here) {
         if (prop.Kind != TPropKind::Object && prop.ReadOnly()) {
             throw EReadError("Property " + prop.Name + " is read-only");
         }
@@ -318,7 +322,8 @@ private:
         }
     }
 
-    void ReadObjectValue(TPersistent& target, const TPropInfo& prop, const std::string& here) {
+    template <class Here>
+    void ReadObjectValue(TPersistent& target, const TPropInfo& prop, const Here& here) {
         switch (r_.NextValue()) {
         case TValueType::Nil:
             r_.ReadValue();
@@ -332,7 +337,7 @@ private:
                 throw EReadError("Property " + prop.Name + " is read-only");
             }
             std::string name = r_.ReadIdent();
-            fixups_.push_back({&target, &prop, std::move(name), here, collections_});
+            fixups_.push_back({&target, &prop, std::move(name), here(), collections_});
             break;
         }
         case TValueType::Collection: {
@@ -345,7 +350,7 @@ private:
             if (cls == nullptr) {
                 InvalidValue();
             }
-            ReadCollection(*collection, *cls, here);
+            ReadCollection(*collection, *cls, here());
             break;
         }
         default:
@@ -370,6 +375,9 @@ private:
                     return std::find(f.Collections.begin(), f.Collections.end(), &collection) !=
                            f.Collections.end();
                 });
+            }
+            if (++itemCount_ > kMaxCollectionItems) {
+                throw EReadError("Too many collection items");
             }
             TPersistent* item = cls.CollectionAdd(collection);
             if (item == nullptr) {
@@ -444,6 +452,7 @@ private:
     std::vector<TFixup> fixups_;
     std::vector<TPersistent*> collections_;
     int componentCount_ = 0;
+    int itemCount_ = 0;
 };
 
 } // namespace

@@ -25,3 +25,12 @@ bool IsSymbolFace(std::string_view name);
 std::string FallbackFamily(std::string_view name, TFontPitch pitch = TFontPitch::fpDefault);
 
 } // namespace qv
+
+namespace qv {
+
+// The character the Symbol face shows for a code (0x20 to 0xFF, or the same codes at
+// U+F020 to U+F0FF where code-page conversion puts symbol text): Greek letters, arrows,
+// mathematical signs. Other characters are returned unchanged.
+char32_t SymbolToUnicode(char32_t codePoint);
+
+} // namespace qv

@@ -42,6 +42,12 @@ protected:
         const QString text = QString::fromUcs4(&codePoint, 1);
         return static_cast<int>(std::lround(Qt().Metrics.horizontalAdvance(text)));
     }
+
+public:
+    int MeasureDirect(std::u16string_view text) override {
+        const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        return static_cast<int>(std::lround(QFontMetricsF(Qt().Font).horizontalAdvance(s)));
+    }
 };
 
 std::string Lower(std::string_view s) {
@@ -59,6 +65,20 @@ bool Installed(const std::string& family) {
 
 bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "qv";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends: destroying it among exit handlers is not safe.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 TQtFace::TQtFace(const TFaceSpec& spec) : Font(MakeQFont(spec)), Metrics(Font) {

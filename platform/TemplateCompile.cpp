@@ -427,7 +427,7 @@ private:
             if (lex_.Peek().Kind != TTok::Integer) {
                 lex_.Fail("expected a child position");
             }
-            childPos = ParseInteger(lex_.Take());
+            childPos = ParsePosition(lex_.Take());
             Expect(']');
             hasPos = true;
             flags |= 2;
@@ -491,6 +491,16 @@ private:
         }
         return negative ? static_cast<std::int64_t>(0 - magnitude)
                         : static_cast<std::int64_t>(magnitude);
+    }
+
+    // Child and item positions are 32-bit integers.
+    std::int64_t ParsePosition(const TToken& t) const {
+        const std::int64_t v = ParseInteger(t);
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max()) {
+            lex_.Fail("position out of range: " + t.Text, t.Line);
+        }
+        return v;
     }
 
     void WriteFloat(const TToken& t) {
@@ -689,7 +699,7 @@ private:
                     if (lex_.Peek().Kind != TTok::Integer) {
                         lex_.Fail("expected an item position");
                     }
-                    Integer(ParseInteger(lex_.Take()));
+                    Integer(ParsePosition(lex_.Take()));
                     Expect(']');
                 }
                 Code(TValueType::List);

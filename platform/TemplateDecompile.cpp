@@ -321,7 +321,12 @@ private:
             while (fraction.size() > 1 && fraction.back() == '0') {
                 fraction.pop_back();
             }
-            out_ += (v < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction + "c";
+            // Appended piece by piece: GCC 12 misreports "literal + std::string" at -O3.
+            out_ += v < 0 ? "-" : "";
+            out_ += std::to_string(magnitude / 10000);
+            out_ += '.';
+            out_ += fraction;
+            out_ += 'c';
             break;
         }
         }
@@ -407,7 +412,8 @@ private:
                     out_ += "'";
                     quoted = false;
                 }
-                out_ += "#" + std::to_string(c);
+                out_ += '#';
+                out_ += std::to_string(c);
             }
         }
         if (quoted) {

@@ -42,6 +42,10 @@ std::string LowerAscii(std::string_view s) {
 
 TTextMetricsProvider* current = nullptr;
 
+bool EqualsSymbol(std::string_view name) {
+    return LowerAscii(name) == "symbol";
+}
+
 class TFixedFace : public TFontFace {
 public:
     TFixedFace(TFaceSpec spec, TTextMetric metric, int advance)
@@ -62,17 +66,22 @@ TFontFace::TFontFace(TFaceSpec spec, TTextMetric metric) : spec_(std::move(spec)
 
 TFontFace::~TFontFace() = default;
 
+char32_t TFontFace::Shown(char32_t codePoint) const {
+    return spec_.SymbolEncoding ? SymbolToUnicode(codePoint) : codePoint;
+}
+
 int TFontFace::CharWidth(char32_t codePoint) {
     if (codePoint < DirectRange) {
         std::int16_t& slot = direct_[codePoint];
         if (slot < 0)
-            slot = static_cast<std::int16_t>(std::clamp(MeasureChar(codePoint), 0, 0x7FFF));
+            slot = static_cast<std::int16_t>(
+                std::clamp(codePoint < 0x20 ? 0 : MeasureChar(Shown(codePoint)), 0, 0x7FFF));
         return slot;
     }
     const auto found = others_.find(codePoint);
     if (found != others_.end())
         return found->second;
-    const int width = std::max(0, MeasureChar(codePoint));
+    const int width = std::max(0, MeasureChar(Shown(codePoint)));
     others_.emplace(codePoint, width);
     return width;
 }
@@ -140,6 +149,7 @@ TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFont
     spec.PixelSize = height < 0 ? -height : 0;
     spec.Style = style;
     spec.Charset = IsSymbolFace(name) ? SYMBOL_CHARSET : charset;
+    spec.SymbolEncoding = EqualsSymbol(name);
     spec.Pitch = pitch;
 
     std::string key = LowerAscii(spec.Family);
@@ -151,6 +161,8 @@ TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFont
     key += std::to_string(spec.Charset);
     key += '|';
     key += std::to_string(static_cast<int>(pitch));
+    if (spec.SymbolEncoding)
+        key += "|symbol";
     auto found = faces_.find(key);
     if (found != faces_.end())
         return *found->second;

@@ -46,6 +46,8 @@ struct TFaceSpec {
     // (the fixed metrics draw with narrowed monospaced glyphs so ink stays in its cell).
     std::string DrawFamily;
     int Stretch = 100;
+    // Text in the Symbol face: codes stand for Greek letters and signs (see SymbolToUnicode).
+    bool SymbolEncoding = false;
 };
 
 class TQtFace;
@@ -63,6 +65,8 @@ public:
 
     // The advance of one character (a code point); control characters below U+0020 have none.
     int CharWidth(char32_t codePoint);
+    // The character drawn for a code point: itself, except in the Symbol face.
+    char32_t Shown(char32_t codePoint) const;
 
     // Width of a run of text; `charExtra` is added after every character (letter spacing).
     // A surrogate pair counts as one character; a lone surrogate is measured by itself.
@@ -77,6 +81,10 @@ public:
     // receives the width of the fitting part. A pair is never split.
     int Fit(std::u16string_view text, int maxExtent, int charExtra = 0, int* fitWidth = nullptr,
             std::vector<int>* partialExtents = nullptr);
+
+    // The width of a run as the font system measures it, without the cache (with its
+    // shaping: ligatures may make it differ). For comparisons and benchmarks.
+    virtual int MeasureDirect(std::u16string_view text) { return TextWidth(text); }
 
     // The Qt font that draws this face (platform code only; made on first use).
     TQtFace& Qt();
@@ -154,6 +162,11 @@ protected:
 private:
     double advanceRatio_;
 };
+
+// Programs that measure or draw text without the toolkit's application (tools, benchmarks)
+// call this first: it starts a GUI application (off-screen when no display is set) unless one
+// runs. Never call it where the toolkit's application will be created later.
+void EnsureGuiApplication();
 
 // The provider in use: the real one unless a test installed another.
 TTextMetricsProvider& TextMetrics();

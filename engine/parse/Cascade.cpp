@@ -27,18 +27,41 @@ std::vector<std::string_view> SplitClasses(std::string_view list) {
     return out;
 }
 
-// Every class of `wanted` is among the classes of `have`.
+// Every class of `wanted` is among the classes of `have` (both canonical lists).
 bool HasClasses(std::string_view have, std::string_view wanted) {
     if (have == wanted) {
         return true;
     }
-    const auto haveList = SplitClasses(have);
-    for (std::string_view w : SplitClasses(wanted)) {
-        if (std::find(haveList.begin(), haveList.end(), w) == haveList.end()) {
+    if (wanted.size() >= have.size()) {
+        return false; // a proper subset is shorter
+    }
+    while (!wanted.empty()) {
+        const std::size_t dot = wanted.find('.');
+        const std::string_view w = wanted.substr(0, dot);
+        bool found = false;
+        for (std::string_view rest = have; !rest.empty() && !found;) {
+            const std::size_t d = rest.find('.');
+            found = rest.substr(0, d) == w;
+            rest = d == std::string_view::npos ? std::string_view() : rest.substr(d + 1);
+        }
+        if (!found) {
             return false;
         }
+        wanted = dot == std::string_view::npos ? std::string_view() : wanted.substr(dot + 1);
     }
     return true;
+}
+
+// The nearest ancestor of a record being combined, or nullptr when it has none (the
+// bottom record does not count).
+const TProperties* Nearest(const TAncestors& a) {
+    if (a.ExtraCount > 0) {
+        return a.Extra[0];
+    }
+    if (a.Stack != nullptr && a.Count > 1 && a.Count <= a.Stack->Count()) {
+        return (*a.Stack)[a.Count - 1];
+    }
+    return nullptr;
 }
 
 bool MatchesAncestor(const TSimpleSelector& s, const TProperties& p) {
@@ -76,6 +99,10 @@ bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors&
 void TProperties::ApplyContext(const TStyleList& styles, const std::string& tag,
                                const std::string& cls, const std::string& id, const std::string& ps,
                                const TAncestors& ancestors) {
+    const TProperties* nearest = Nearest(ancestors);
+    const bool filtered = nearest == nullptr || nearest->ChainFilterValid;
+    const TFeatureFilter none;
+    const TFeatureFilter& chain = nearest != nullptr ? nearest->ChainFilter : none;
     auto walk = [&](const TStyleList::TContextBucket* bucket) {
         if (bucket == nullptr) {
             return;
@@ -85,6 +112,7 @@ void TProperties::ApplyContext(const TStyleList& styles, const std::string& tag,
             const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link") : f.Pseudo == ps;
             if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || f.Class == cls) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
+                (!filtered || chain.MayContainAll(rule.Needs)) &&
                 MatchAncestors(rule.Ancestors, ancestors)) {
                 Merge(*rule.Rule);
             }
@@ -191,6 +219,12 @@ void TProperties::Combine(const TStyleList& styles, std::string_view tagIn, std:
     }
     ElemInline = std::move(inlineStyle);
     CachedFont.reset();
+    const TProperties* nearest = Nearest(ancestors);
+    ChainFilter = nearest != nullptr ? nearest->ChainFilter : TFeatureFilter();
+    ChainFilterValid = nearest == nullptr || nearest->ChainFilterValid;
+    ChainFilter.AddTag(ElemTag);
+    ChainFilter.AddClasses(ElemClass);
+    ChainFilter.AddID(ElemID);
     if (ps == "link") {
         MakeLinkFonts(styles, ancestors);
     }

@@ -129,7 +129,8 @@ void TStyleList::Initialize(const TDefaultStyleSettings& s) {
     hr.SetValue(P::MarginBottom, num(10));
     static constexpr int kHeadingSizes[] = {24, 18, 14, 12, 10, 8};
     for (int level = 1; level <= 6; ++level) {
-        TProperties& h = AddRecord("h" + std::to_string(level));
+        const char key[3] = {'h', static_cast<char>('0' + level), '\0'};
+        TProperties& h = AddRecord(key);
         h.SetValue(P::FontSize, d / 12 * kHeadingSizes[level - 1]);
         h.SetValue(P::FontWeight, "bold");
         h.SetValue(P::MarginTop, num(19));

@@ -2,6 +2,7 @@
 // The style record of one element: the 60 properties, where they came from, and what the
 // layout reads from them. Records live on the property stack while their element is open.
 
+#include "engine/parse/FeatureFilter.h"
 #include "engine/parse/FontInfo.h"
 #include "engine/parse/FreeList.h"
 #include "engine/parse/StyleTypes.h"
@@ -159,6 +160,10 @@ public:
     bool HasLinkFonts = false;
     TFontInfoArray LinkFonts;
     std::int32_t Serial;
+    // This element's and its ancestors' tags, classes and IDs, made by Combine; only
+    // valid when every ancestor was combined too.
+    TFeatureFilter ChainFilter;
+    bool ChainFilterValid = false;
 
 private:
     void CombineOnce(const TStyleList& styles, const std::string& tag, const std::string& cls,

@@ -110,6 +110,11 @@ void TStyleList::IndexKey(const std::string& key, const TProperties* record) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         rule.Ancestors.push_back(TSimpleSelector::Parse(parts[i]));
     }
+    for (const TSimpleSelector& a : rule.Ancestors) {
+        rule.Needs.AddTag(a.Tag);
+        rule.Needs.AddClasses(a.Class);
+        rule.Needs.AddID(a.ID);
+    }
     TBuckets* buckets = &TagRules;
     std::string bucketKey = rule.First.Tag;
     if (rule.First.Tag.empty()) {

@@ -76,6 +76,7 @@ public:
         std::string FirstText;
         TSimpleSelector First;
         std::vector<TSimpleSelector> Ancestors; // nearest first
+        TFeatureFilter Needs;                   // what the ancestors must have between them
         long Sequence = 0;
         const TProperties* Rule = nullptr;
     };

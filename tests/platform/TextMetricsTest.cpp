@@ -84,6 +84,12 @@ TEST(QtTextMetricsTest, MetricsAreSane) {
 
     TFontFace& symbol = qt.Face("Symbol", -16);
     EXPECT_EQ(symbol.Metric().Charset, SYMBOL_CHARSET);
+    // Symbol text shows Greek letters and signs for its codes, also at U+F0xx.
+    TFontFace& symbolFamily = qt.Face(symbol.Spec().Family, -16);
+    EXPECT_EQ(symbol.Shown(U'p'), U'\u03C0');
+    EXPECT_EQ(symbol.Shown(0xF0B3), U'\u2265');
+    EXPECT_EQ(symbol.TextWidth(u"p"), symbolFamily.CharWidth(U'\u03C0'));
+    EXPECT_EQ(qt.Face("Wingdings", -16).Shown(U'p'), U'p');
     EXPECT_EQ(face.Metric().Charset, ANSI_CHARSET);
 }
 

@@ -1,6 +1,7 @@
 #include "container/QVFile.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/HtmlTitle.h"
+#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,8 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
     EXPECT_NE(list.Out.find("index.htm\tWelcome to qv\t"), std::string::npos);
     EXPECT_NE(list.Out.find("|ABOUT\tAbout this book\t"), std::string::npos);
 
-    // Every source file comes back byte for byte, whatever the letter case asked for.
+    // Every source file comes back byte for byte (compiled, for the text forms), whatever
+    // the letter case asked for.
     for (const auto& file : fs::recursive_directory_iterator(sample)) {
         if (!file.is_regular_file()) {
             continue;
@@ -87,7 +89,7 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
         }
         const TResult cat = Qvpack({"cat", P("book"), upper});
         EXPECT_EQ(cat.Status, 0) << name;
-        EXPECT_EQ(cat.Out, ReadFile(file.path())) << name;
+        EXPECT_EQ(cat.Out, CompileSourceForm(name, ReadFile(file.path()), name)) << name;
     }
 
     ASSERT_EQ(Qvpack({"extract", P("book"), P("src")}).Status, 0);

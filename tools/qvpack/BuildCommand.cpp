@@ -7,6 +7,7 @@
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
+#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <algorithm>
@@ -116,7 +117,10 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
     // Directory order is the file system's; a sorted plan makes builds reproducible.
     std::sort(planned.begin(), planned.end(),
               [](const auto& a, const auto& b) { return a.Name < b.Name; });
-    for (const auto& [name, file] : o.Extra) {
+    for (const auto& extra : o.Extra) {
+        // Named, not bound: clang 14 cannot capture structured bindings in a lambda.
+        const std::string& name = extra.first;
+        const fs::path& file = extra.second;
         auto same = std::find_if(planned.begin(), planned.end(), [&](const auto& p) {
             return SameTextLocale(p.Name, name);
         });

@@ -23,6 +23,7 @@ usage:
   qvpack template decompile IN.bin [-o OUT.txt]
       Translates a window template between its text form (mainform.txt) and the
       binary form the viewer reads.
+  qvpack search BOOK QUERY  the titles the viewer's search lists for QUERY, in its order
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";
@@ -60,6 +61,9 @@ int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
         }
         if (args[0] == "template") {
             return RunTemplate(rest, out, err);
+        }
+        if (args[0] == "search") {
+            return RunSearch(rest, out, err);
         }
         Usage("unknown command " + args[0] + " (try qvpack --help)");
     } catch (const CommandError& e) {

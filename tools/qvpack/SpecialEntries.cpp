@@ -2,13 +2,14 @@
 
 #include "platform/TemplateText.h"
 #include "tools/qvpack/ConfigPassword.h"
+#include "tools/qvpack/SourceForms.h"
 #include "platform/TextCompare.h"
 
 namespace qv::pack {
 namespace {
 
-// The contents and keyword files are packed byte for byte for now; their text forms get
-// compiled when the readers for them exist.
+// Source forms: the window template, the contents and the keywords are compiled from
+// text; the configuration has its password hashed.
 constexpr TSpecialFile kSpecialFiles[] = {
     {"config.txt", "|CONFIG"},     {"language.txt", "|LANGUAGE"}, {"about.htm", "|ABOUT"},
     {"icon.ico", "|MAINICON"},     {"splash.bmp", "|SPLASHBMP"},  {"mainform.txt", "|MAINFORM"},
@@ -45,14 +46,15 @@ std::string SpecialSourceToEntry(std::string_view entryName, std::string source)
     if (SameTextLocale(entryName, "|CONFIG")) {
         return ProtectPasswords(source);
     }
-    return source;
+    const auto file = FileForSpecialEntry(entryName);
+    return CompileSourceForm(entryName, source, file ? *file : std::string(entryName));
 }
 
 std::string SpecialEntryToSource(std::string_view entryName, std::string entry) {
     if (SameTextLocale(entryName, "|MAINFORM")) {
         return DecompileTemplate(entry);
     }
-    return entry;
+    return DecompileSourceForm(entryName, entry);
 }
 
 } // namespace qv::pack

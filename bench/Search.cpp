@@ -1,0 +1,286 @@
+// Full-text search over a generated book of 10,000 topics (about 100 MB of HTML), beside
+// the floor of the same work: inflating every topic and scanning its bytes for the term
+// with a plain case-insensitive comparison. And loading a contents tree of 20,000 nodes.
+
+#include "container/QVFile.h"
+#include "navpane/ContentsData.h"
+#include "navpane/FTSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kTopics = 10000;
+constexpr std::size_t kTopicBytes = 10000;
+
+std::string TempPath(const char* stem) {
+    return (std::filesystem::temp_directory_path() /
+            (std::string(stem) + "-" + std::to_string(::getpid())))
+        .string();
+}
+
+// A vocabulary of made-up words, so that texts compress and read like prose.
+std::vector<std::string> Vocabulary(std::mt19937& rng) {
+    static const char* syllables[] = {"ka", "lo", "mi", "te",  "ra",  "so", "vin", "dor", "el",
+                                      "qu", "an", "pe", "tus", "ber", "ni", "ox",  "ul",  "ge"};
+    std::uniform_int_distribution<int> count(1, 4);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(syllables) - 1);
+    std::vector<std::string> words;
+    for (int i = 0; i < 3000; ++i) {
+        std::string w;
+        for (int n = count(rng); n > 0; --n) {
+            w += syllables[pick(rng)];
+        }
+        words.push_back(w);
+    }
+    // Words every query below relies on.
+    words.push_back("window");
+    words.push_back("printer");
+    return words;
+}
+
+std::string Topic(std::mt19937& rng, const std::vector<std::string>& words, int index) {
+    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+    std::uniform_int_distribution<int> roll(0, 99);
+    std::string s = "<html><head><title>Topic " + std::to_string(index) +
+                    "</title><link rel=\"stylesheet\" href=\"style.css\"></head>\n"
+                    "<body bgcolor=\"#FFFFFF\">\n<h1>Topic " +
+                    std::to_string(index) + "</h1>\n<p>";
+    while (s.size() < kTopicBytes) {
+        const int r = roll(rng);
+        if (r < 3) {
+            s += "</p>\n<p>";
+        } else if (r < 5) {
+            s += "<a href=\"topic" + std::to_string(pick(rng) % kTopics) + ".htm\">" +
+                 words[pick(rng)] + "</a> ";
+        } else if (r < 7) {
+            s += "<b>" + words[pick(rng)] + "</b> ";
+        } else {
+            std::string w = words[pick(rng)];
+            if (r == 99) {
+                w[0] = static_cast<char>(w[0] - 'a' + 'A');
+            }
+            s += w + ' ';
+        }
+    }
+    s += "</p>\n</body></html>\n";
+    return s;
+}
+
+struct TSearchBook {
+    std::string Path = TempPath("qv-bench-search");
+    std::size_t HtmlBytes = 0;
+    TSearchBook() {
+        std::mt19937 rng(20261212);
+        const std::vector<std::string> words = Vocabulary(rng);
+        qv::TQVFile w;
+        w.Open(Path, -1);
+        w.SetCompressionLevel(6);
+        for (int i = 0; i < kTopics; ++i) {
+            const std::string html = Topic(rng, words, i);
+            HtmlBytes += html.size();
+            w.AddEntry("topic" + std::to_string(i) + ".htm", "Topic " + std::to_string(i), html);
+        }
+        w.AddEntry("style.css", "", "body { color: black; }");
+        w.Close();
+    }
+    ~TSearchBook() { std::remove(Path.c_str()); }
+};
+
+const TSearchBook& Book() {
+    static const TSearchBook book;
+    return book;
+}
+
+// The queries: a term found in no topic (every byte of every topic is scanned), a term
+// found early in most topics, two absent alternatives, and a phrase.
+const char* const kQueries[] = {"zyxwvut", "window", "zyxwvut qqqq", "\"window printer\""};
+
+void BM_SearchTopics(benchmark::State& state) {
+    const TSearchBook& book = Book();
+    qv::TQVFile file;
+    file.Open(book.Path, 0);
+    const char* query = kQueries[state.range(0)];
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto results = qv::SearchTopics(file, query);
+        found = results ? results->size() : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(std::string(query) + ": " + std::to_string(found) + " topics");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * book.HtmlBytes));
+}
+BENCHMARK(BM_SearchTopics)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same topics inflated one by one and scanned for the first term with nothing but a
+// case-folding byte comparison: no tags, no body tag, no second term, no sorting.
+void BM_FloorInflateAndScan(benchmark::State& state) {
+    const TSearchBook& book = Book();
+    qv::TQVFile file;
+    file.Open(book.Path, 0);
+    const std::string term = qv::SplitQuery(kQueries[state.range(0)]).front();
+    const auto& fold = qv::CaseFoldTable();
+    std::string folded;
+    for (const char c : term) {
+        folded += static_cast<char>(fold[static_cast<unsigned char>(c)]);
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int j = 0; j < file.EntryCount(); ++j) {
+            const qv::TMemoryStream* data =
+                file.ReadEntryAt(file.Entries()[static_cast<std::size_t>(j)].Offset);
+            const auto* p = data->Data();
+            const std::size_t n = data->Size();
+            for (std::size_t i = 0; i + folded.size() <= n; ++i) {
+                std::size_t k = 0;
+                while (k < folded.size() &&
+                       fold[p[i + k]] == static_cast<unsigned char>(folded[k])) {
+                    ++k;
+                }
+                if (k == folded.size()) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(term + ": " + std::to_string(found) + " topics");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * book.HtmlBytes));
+}
+BENCHMARK(BM_FloorInflateAndScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Inflating alone, to show how much of either figure is the container's.
+void BM_FloorInflateOnly(benchmark::State& state) {
+    const TSearchBook& book = Book();
+    qv::TQVFile file;
+    file.Open(book.Path, 0);
+    for (auto _ : state) {
+        for (int j = 0; j < file.EntryCount(); ++j) {
+            benchmark::DoNotOptimize(
+                file.ReadEntryAt(file.Entries()[static_cast<std::size_t>(j)].Offset)->Size());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * book.HtmlBytes));
+}
+BENCHMARK(BM_FloorInflateOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scans alone, over the first 1,000 topics already inflated: FindIn beside the plain
+// case-folding comparison of the floor above.
+struct TInflatedTopics {
+    std::vector<std::string> Texts;
+    std::size_t Bytes = 0;
+    TInflatedTopics() {
+        qv::TQVFile file;
+        file.Open(Book().Path, 0);
+        for (int j = 0; j < 1000; ++j) {
+            Texts.push_back(file.ReadEntry("topic" + std::to_string(j) + ".htm")->ToString());
+            Bytes += Texts.back().size();
+        }
+    }
+};
+
+const TInflatedTopics& Inflated() {
+    static const TInflatedTopics topics;
+    return topics;
+}
+
+void BM_ScanFindIn(benchmark::State& state) {
+    const auto& topics = Inflated();
+    const qv::TFTSearch search(qv::SplitQuery(kQueries[state.range(0)]).front());
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& t : topics.Texts) {
+            found += search.FindIn(t) != qv::TFTSearch::npos;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * topics.Bytes));
+}
+BENCHMARK(BM_ScanFindIn)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_ScanFloor(benchmark::State& state) {
+    const auto& topics = Inflated();
+    const std::string term = qv::SplitQuery(kQueries[state.range(0)]).front();
+    const auto& fold = qv::CaseFoldTable();
+    std::string folded;
+    for (const char c : term) {
+        folded += static_cast<char>(fold[static_cast<unsigned char>(c)]);
+    }
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& t : topics.Texts) {
+            const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+            for (std::size_t i = 0; i + folded.size() <= t.size(); ++i) {
+                std::size_t k = 0;
+                while (k < folded.size() &&
+                       fold[p[i + k]] == static_cast<unsigned char>(folded[k])) {
+                    ++k;
+                }
+                if (k == folded.size()) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * topics.Bytes));
+}
+BENCHMARK(BM_ScanFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// A contents tree of 20,000 nodes, two to five levels deep, in its stored form.
+std::string Contents20000() {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> roll(0, 9);
+    std::vector<qv::TTocRecord> records;
+    std::uint32_t level = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int r = roll(rng);
+        if (i == 0) {
+            level = 0;
+        } else if (r < 3 && level < 4) {
+            ++level;
+        } else if (r < 5 && level > 0) {
+            level = r == 4 ? 0 : level - 1;
+        }
+        records.push_back(
+            {level, r == 9 ? 11 : 0, "Chapter " + std::to_string(i) + " caption",
+             "chapter" + std::to_string(i / 50) + "/topic" + std::to_string(i) + ".htm"});
+    }
+    return qv::WriteTocRecords(records);
+}
+
+void BM_LoadContents20000(benchmark::State& state) {
+    const std::string bytes = Contents20000();
+    for (auto _ : state) {
+        qv::TContentsTree tree;
+        tree.Load(bytes);
+        benchmark::DoNotOptimize(tree.Count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadContents20000)->Unit(benchmark::kMillisecond);
+
+// Synchronising with a topic that only the last node names: the whole tree is walked.
+void BM_FindTopicNodeLastOf20000(benchmark::State& state) {
+    qv::TContentsTree tree;
+    tree.Load(Contents20000());
+    const std::string topic = tree.Node(tree.Count() - 1).Topic;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree.TopicNodeFor(-1, topic));
+    }
+}
+BENCHMARK(BM_FindTopicNodeLastOf20000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
