@@ -4,6 +4,7 @@
 // metrics resolve it to a real face when they need one.
 
 #include "platform/Colors.h"
+#include "platform/Persistent.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,12 +53,12 @@ inline constexpr int DefaultPixelsPerInch = 96;
 // Points to pixels and back, rounding like integer MulDiv.
 int PointsToPixels(double points, int pixelsPerInch);
 
-class TFont {
+class TFont : public TPersistent {
 public:
     using TChangeEvent = std::function<void(TFont* sender)>;
 
     TFont() = default;
-    TFont(const TFont& other) { Assign(other); }
+    TFont(const TFont& other) : TPersistent() { Assign(other); }
     TFont& operator=(const TFont& other) {
         Assign(other);
         return *this;

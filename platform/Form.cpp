@@ -1,8 +1,11 @@
 #include "platform/Form.h"
 
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 #include "platform/Button.h"
+#include "platform/ImageCodecs.h"
 #include "platform/Menu.h"
+#include "platform/Picture.h"
 #include "platform/Screen.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtConvert.h"
@@ -20,6 +23,7 @@
 namespace qv {
 
 struct TFormImpl {
+    std::unique_ptr<TPicture> icon = std::make_unique<TPicture>();
     TFormWindow* window = nullptr;
     TPaintWidget* client = nullptr;
     QPointer<QMenuBar> bar;
@@ -64,6 +68,11 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, false), impl_(std::make_uni
     impl_->window->setFocusPolicy(Qt::NoFocus);
     impl_->client->setFocusPolicy(Qt::ClickFocus);
     SetWidget(impl_->window);
+    impl_->icon->OnChange = [this](TPicture* picture) {
+        TBitmap* bitmap = picture->Graphic() != nullptr ? picture->Graphic()->AsBitmap() : nullptr;
+        impl_->window->setWindowIcon(
+            bitmap != nullptr ? QIcon(QPixmap::fromImage(bitmap->Impl().Image)) : QIcon());
+    };
     SetColor(clBtnFace);
     ApplyWindowFlags();
     SetBounds(0, 0, 320, 240);
@@ -71,6 +80,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, false), impl_(std::make_uni
 
 TForm::~TForm() {
     DoDestroy();
+    impl_->icon->OnChange = nullptr;
     if (menu_ != nullptr) {
         menu_->DetachForm(this);
         menu_ = nullptr;
@@ -285,6 +295,10 @@ bool TForm::SetIconData(std::string_view data) {
     }
     impl_->window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
     return true;
+}
+
+TPicture* TForm::Icon() const {
+    return impl_->icon.get();
 }
 
 void TForm::PlaceOnShow() {

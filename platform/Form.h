@@ -13,6 +13,7 @@
 namespace qv {
 
 class TMainMenu;
+class TPicture;
 class TFormWindow;
 struct TFormImpl;
 
@@ -53,6 +54,8 @@ public:
 
     // The window icon from .ico (or other image) file bytes; false when unreadable.
     bool SetIconData(std::string_view data);
+    // The window icon as a picture (templates store it so); changing it shows at once.
+    TPicture* Icon() const;
 
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* menu);

@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Geometry.h"
+#include "platform/Persistent.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,7 +29,7 @@ public:
 // a forged header cannot make us allocate without bound.
 inline constexpr std::size_t MaxImagePixels = 25'000'000;
 
-class TGraphic {
+class TGraphic : public TPersistent {
 public:
     virtual ~TGraphic();
     TGraphic(const TGraphic&) = delete;

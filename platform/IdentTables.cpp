@@ -24,7 +24,7 @@ std::optional<std::string_view> TIdentTable::IntToIdent(std::int32_t value) cons
 
 namespace {
 constexpr std::int32_t Sys(int index) {
-    return static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(index));
+    return static_cast<std::int32_t>(SysColor(index));
 }
 } // namespace
 

@@ -3,8 +3,8 @@
 // and character sets ("clBtnFace", "crHandPoint", "DEFAULT_CHARSET").
 //
 // Colours are blue * 65536 + green * 256 + red (platform/Colors.h). Names of system
-// colours map to 0xFF000000 plus the system colour index (clBtnFace = 0xFF00000F), the
-// form newer design tools write; any value with the top bit set is a system colour.
+// colours map to the constants of Colors.h (clBtnFace = 0x8000000F); any value with the
+// top bit set is a system colour, so 0xFF00000F, as newer design tools write it, works too.
 
 #include "platform/Colors.h"
 

@@ -19,6 +19,11 @@ void TLabel::SetCaption(const std::string& value) {
     AdjustBounds();
 }
 
+void TLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
 void TLabel::SetAlignment(TAlignment value) {
     alignment_ = value;
     Invalidate();

@@ -29,6 +29,7 @@ public:
 
     // Resizes the label to its text now (AutoSize does this after every change).
     void AdjustBounds();
+    void Loaded() override;
 
 protected:
     void PaintHandle(QPainter& painter) override;

@@ -4,6 +4,7 @@
 // or moves the selection with the keyboard, not when code sets ItemIndex.
 
 #include "platform/Control.h"
+#include "platform/ItemStrings.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,8 @@ public:
     void SetBorderStyle(TBorderStyle value);
     // The item under a point of the client area, or -1.
     int ItemAtPos(TPoint point) const;
+    // The items as an object templates fill.
+    TItemStrings* ItemStrings() { return &itemStrings_; }
 
 protected:
     bool MouseMakesClick() const override { return false; }
@@ -54,6 +57,8 @@ private:
 
     std::vector<std::string> items_;
     std::vector<std::intptr_t> objects_;
+    TItemStrings itemStrings_{[this]() { return items_; },
+                              [this](const std::vector<std::string>& lines) { SetItems(lines); }};
     int itemHeight_ = 13;
     bool sorted_ = false;
     TBorderStyle borderStyle_ = bsSingle;

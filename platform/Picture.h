@@ -3,6 +3,7 @@
 // graphic's data.
 
 #include "platform/Graphic.h"
+#include "platform/Persistent.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@ namespace qv {
 
 class TBitmap;
 
-class TPicture {
+class TPicture : public TPersistent {
 public:
     TPicture();
     ~TPicture();

@@ -45,15 +45,24 @@ void TRadioGroup::SetCaption(const std::string& value) {
     BoxOf(Handle())->setTitle(ToQString(value));
 }
 
+void TRadioGroup::Loaded() {
+    TWinControl::Loaded();
+    SetItemIndex(itemIndex_);
+}
+
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
     items_ = items;
-    if (itemIndex_ >= static_cast<int>(items_.size())) {
+    if (!Loading() && itemIndex_ >= static_cast<int>(items_.size())) {
         itemIndex_ = -1;
     }
     Rebuild();
 }
 
 void TRadioGroup::SetItemIndex(int value) {
+    if (Loading()) {
+        itemIndex_ = value; // the items may come later in the template
+        return;
+    }
     if (value < -1 || value >= static_cast<int>(items_.size())) {
         value = -1;
     }

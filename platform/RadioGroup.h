@@ -3,6 +3,7 @@
 // when the user picks an item.
 
 #include "platform/Control.h"
+#include "platform/ItemStrings.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     void SetItemIndex(int value);
     int Columns() const { return columns_; }
     void SetColumns(int value);
+    TItemStrings* ItemStrings() { return &itemStrings_; }
+
+    void Loaded() override;
 
 protected:
     bool MouseMakesClick() const override { return false; }
@@ -35,6 +39,8 @@ private:
 
     std::unique_ptr<TRadioGroupImpl> impl_;
     std::vector<std::string> items_;
+    TItemStrings itemStrings_{[this]() { return items_; },
+                              [this](const std::vector<std::string>& lines) { SetItems(lines); }};
     int itemIndex_ = -1;
     int columns_ = 1;
 };

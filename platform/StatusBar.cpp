@@ -34,22 +34,22 @@ TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner) {
 
 TStatusBar::~TStatusBar() = default;
 
-TStatusPanel* TStatusBar::Panels(int index) const {
-    if (index < 0 || index >= PanelCount()) {
+TStatusPanel* TStatusPanels::Items(int index) const {
+    if (index < 0 || index >= Count()) {
         return nullptr;
     }
     return panels_[static_cast<size_t>(index)].get();
 }
 
-TStatusPanel* TStatusBar::AddPanel() {
-    panels_.push_back(std::make_unique<TStatusPanel>(this));
-    Invalidate();
+TStatusPanel* TStatusPanels::Add() {
+    panels_.push_back(std::make_unique<TStatusPanel>(bar_));
+    bar_->Invalidate();
     return panels_.back().get();
 }
 
-void TStatusBar::ClearPanels() {
+void TStatusPanels::Clear() {
     panels_.clear();
-    Invalidate();
+    bar_->Invalidate();
 }
 
 void TStatusBar::SetSimplePanel(bool value) {
@@ -72,13 +72,13 @@ void TStatusBar::SetSizeGrip(bool value) {
 TRect TStatusBar::PanelRect(int index) const {
     int left = 0;
     for (int i = 0; i < index && i < PanelCount(); ++i) {
-        left += panels_[static_cast<size_t>(i)]->Width();
+        left += Panel(i)->Width();
     }
     if (index < 0 || index >= PanelCount()) {
         return {};
     }
     const bool last = index == PanelCount() - 1;
-    const int right = last ? ClientWidth() : left + panels_[static_cast<size_t>(index)]->Width();
+    const int right = last ? ClientWidth() : left + Panel(index)->Width();
     return {left, 2, std::max(right - 2, left), ClientHeight()};
 }
 
@@ -102,7 +102,7 @@ void TStatusBar::PaintHandle(QPainter& painter) {
         return;
     }
     for (int i = 0; i < PanelCount(); ++i) {
-        const TStatusPanel& panel = *panels_[static_cast<size_t>(i)];
+        const TStatusPanel& panel = *Panel(i);
         QRect rect = ToQRect(PanelRect(i));
         if (panel.Bevel() == pbLowered) {
             LoweredEdge(painter, rect);

@@ -3,6 +3,7 @@
 // row of panels, each with its text and width; the last panel takes the rest.
 
 #include "platform/Control.h"
+#include "platform/Persistent.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ class TStatusBar;
 
 enum TStatusPanelBevel : std::uint8_t { pbNone, pbLowered, pbRaised };
 
-class TStatusPanel {
+class TStatusPanel : public TPersistent {
 public:
     explicit TStatusPanel(TStatusBar* bar) : bar_(bar) {}
 
@@ -35,15 +36,30 @@ private:
     TStatusPanelBevel bevel_ = pbLowered;
 };
 
+// The panels of a bar, as a collection a template refills.
+class TStatusPanels : public TPersistent {
+public:
+    explicit TStatusPanels(TStatusBar* bar) : bar_(bar) {}
+    int Count() const { return static_cast<int>(panels_.size()); }
+    TStatusPanel* Items(int index) const;
+    TStatusPanel* Add();
+    void Clear();
+
+private:
+    TStatusBar* bar_;
+    std::vector<std::unique_ptr<TStatusPanel>> panels_;
+};
+
 class TStatusBar : public TWinControl {
 public:
     explicit TStatusBar(TComponent* owner);
     ~TStatusBar() override;
 
-    int PanelCount() const { return static_cast<int>(panels_.size()); }
-    TStatusPanel* Panels(int index) const;
-    TStatusPanel* AddPanel();
-    void ClearPanels();
+    TStatusPanels* Panels() { return &panels_; }
+    int PanelCount() const { return panels_.Count(); }
+    TStatusPanel* Panel(int index) const { return panels_.Items(index); }
+    TStatusPanel* AddPanel() { return panels_.Add(); }
+    void ClearPanels() { panels_.Clear(); }
 
     bool SimplePanel() const { return simplePanel_; }
     void SetSimplePanel(bool value);
@@ -59,7 +75,7 @@ protected:
     void PaintHandle(QPainter& painter) override;
 
 private:
-    std::vector<std::unique_ptr<TStatusPanel>> panels_;
+    TStatusPanels panels_{this};
     bool simplePanel_ = false;
     std::string simpleText_;
     bool sizeGrip_ = true;

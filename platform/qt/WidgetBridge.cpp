@@ -1,5 +1,7 @@
 #include "platform/qt/WidgetBridge.h"
 
+#include "platform/CanvasImpl.h"
+#include "platform/Font.h"
 #include "platform/Form.h"
 #include "platform/Menu.h"
 
@@ -333,8 +335,18 @@ std::uint16_t TWidgetEvents::VirtualKeyOf(const QKeyEvent* event) {
 }
 
 void TControl::PaintHandle(QPainter& painter) {
-    (void)painter;
-    Paint();
+    // Custom controls draw through a canvas over the widget's painter, with the control's
+    // font selected.
+    auto canvas = MakePainterCanvas(&painter);
+    canvas->Font = *Font();
+    paintCanvas_ = canvas.get();
+    try {
+        Paint();
+    } catch (...) {
+        paintCanvas_ = nullptr;
+        throw;
+    }
+    paintCanvas_ = nullptr;
 }
 
 } // namespace qv

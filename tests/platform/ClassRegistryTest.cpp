@@ -111,7 +111,7 @@ TEST_F(ClassRegistryTest, RegisteringANameTwiceIsAProgrammingError) {
 TEST(IdentTables, NamesAndValues) {
     EXPECT_EQ(ColorIdents().IdentToInt("CLWHITE"), 0xFFFFFF);
     EXPECT_EQ(ColorIdents().IdentToInt("clRed"), 0x0000FF);
-    EXPECT_EQ(ColorIdents().IdentToInt("clBtnFace"), static_cast<std::int32_t>(0xFF00000Fu));
+    EXPECT_EQ(ColorIdents().IdentToInt("clBtnFace"), static_cast<std::int32_t>(clBtnFace));
     EXPECT_EQ(ColorIdents().IdentToInt("clNone"), 0x1FFFFFFF);
     EXPECT_TRUE(IsSystemColor(clBtnFace));
     EXPECT_EQ(ColorIdents().IntToIdent(0xC0C0C0), "clSilver");

@@ -1,0 +1,497 @@
+#include "platform/TreeView.h"
+
+#include "platform/ImageList.h"
+#include "platform/QtBridge.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/WidgetBridge.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace qv {
+
+namespace {
+
+QTreeWidget* TreeOf(QWidget* widget) {
+    return static_cast<QTreeWidget*>(widget);
+}
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+} // namespace
+
+// Draws each node with the image its handlers choose at that moment.
+class TTreeItemDelegate : public QStyledItemDelegate {
+public:
+    explicit TTreeItemDelegate(TTreeView* tree) : QStyledItemDelegate(nullptr), tree_(tree) {}
+    void ForgetIcons() { icons_.clear(); }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        auto* node = reinterpret_cast<TTreeNode*>(index.data(kNodeRole).value<quintptr>());
+        if (node == nullptr || tree_ == nullptr) {
+            return;
+        }
+        int image = -1;
+        try {
+            image = tree_->ImageFor(node, (option->state & QStyle::State_Selected) != 0);
+        } catch (...) {
+            TControl::ReportException();
+        }
+        TImageList* images = tree_->Images();
+        if (images == nullptr) {
+            return;
+        }
+        const QImage* picture = images->Image(image);
+        if (picture == nullptr) {
+            return;
+        }
+        auto it = icons_.find(image);
+        if (it == icons_.end()) {
+            it = icons_.emplace(image, QIcon(QPixmap::fromImage(*picture))).first;
+        }
+        option->icon = it->second;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(images->Width(), images->Height());
+    }
+
+private:
+    TTreeView* tree_;
+    mutable std::map<int, QIcon> icons_;
+};
+
+// ---------------------------------------------------------------------------------------
+
+TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent) : owner_(owner), parent_(parent) {
+    if (parent != nullptr) {
+        item_ = new QTreeWidgetItem(parent->item_);
+    } else {
+        item_ = new QTreeWidgetItem(TreeOf(owner->Owner()->Handle()));
+    }
+    item_->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+}
+
+TTreeNode::~TTreeNode() {
+    children_.clear();
+    item_->setData(0, kNodeRole, QVariant());
+    std::unique_ptr<QTreeWidgetItem> owned(item_);
+}
+
+void TTreeNode::SetText(const std::string& value) {
+    text_ = value;
+    item_->setText(0, ToQString(value));
+}
+
+void TTreeNode::SetImageIndex(int value) {
+    if (value != imageIndex_) {
+        imageIndex_ = value;
+        owner_->Owner()->Invalidate();
+    }
+}
+
+void TTreeNode::SetSelectedIndex(int value) {
+    if (value != selectedIndex_) {
+        selectedIndex_ = value;
+        owner_->Owner()->Invalidate();
+    }
+}
+
+TTreeNode* TTreeNode::Item(int index) const {
+    if (index < 0 || index >= Count()) {
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)].get();
+}
+
+int TTreeNode::Index() const {
+    const auto& siblings = parent_ != nullptr ? parent_->children_ : owner_->roots_;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int TTreeNode::Level() const {
+    int level = 0;
+    for (const TTreeNode* p = parent_; p != nullptr; p = p->parent_) {
+        ++level;
+    }
+    return level;
+}
+
+TTreeNode* TTreeNode::GetNextSibling() const {
+    const int i = Index();
+    return parent_ != nullptr ? parent_->Item(i + 1) : owner_->TopItem(i + 1);
+}
+
+TTreeNode* TTreeNode::GetPrevSibling() const {
+    const int i = Index();
+    return parent_ != nullptr ? parent_->Item(i - 1) : owner_->TopItem(i - 1);
+}
+
+TTreeNode* TTreeNode::GetNext() const {
+    if (HasChildren()) {
+        return GetFirstChild();
+    }
+    for (const TTreeNode* n = this; n != nullptr; n = n->parent_) {
+        if (TTreeNode* next = n->GetNextSibling()) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+TTreeNode* TTreeNode::GetPrev() const {
+    TTreeNode* prev = GetPrevSibling();
+    if (prev == nullptr) {
+        return parent_;
+    }
+    while (prev->HasChildren()) {
+        prev = prev->GetLastChild();
+    }
+    return prev;
+}
+
+bool TTreeNode::Expanded() const {
+    return item_->isExpanded();
+}
+
+void TTreeNode::SetExpanded(bool value) {
+    item_->setExpanded(value);
+}
+
+void TTreeNode::Expand(bool recurse) {
+    SetExpanded(true);
+    if (recurse) {
+        for (auto& child : children_) {
+            child->Expand(true);
+        }
+    }
+}
+
+void TTreeNode::Collapse(bool recurse) {
+    SetExpanded(false);
+    if (recurse) {
+        for (auto& child : children_) {
+            child->Collapse(true);
+        }
+    }
+}
+
+bool TTreeNode::Selected() const {
+    return owner_->Owner()->Selected() == this;
+}
+
+void TTreeNode::SetSelected(bool value) {
+    TTreeView* tree = owner_->Owner();
+    if (value) {
+        tree->SetSelected(this);
+    } else if (Selected()) {
+        tree->SetSelected(nullptr);
+    }
+}
+
+void TTreeNode::MakeVisible() {
+    for (TTreeNode* p = parent_; p != nullptr; p = p->parent_) {
+        p->SetExpanded(true);
+    }
+    TreeOf(owner_->Owner()->Handle())->scrollToItem(item_);
+}
+
+void TTreeNode::Delete() {
+    owner_->Delete(this);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TTreeNodes::~TTreeNodes() {
+    roots_.clear();
+}
+
+TTreeNode* TTreeNodes::GetFirstNode() const {
+    return TopItem(0);
+}
+
+TTreeNode* TTreeNodes::TopItem(int index) const {
+    if (index < 0 || index >= TopCount()) {
+        return nullptr;
+    }
+    return roots_[static_cast<size_t>(index)].get();
+}
+
+TTreeNode* TTreeNodes::Item(int index) const {
+    if (index < 0 || index >= count_) {
+        return nullptr;
+    }
+    TTreeNode* node = GetFirstNode();
+    for (int i = 0; i < index && node != nullptr; ++i) {
+        node = node->GetNext();
+    }
+    return node;
+}
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* parent, const std::string& text, std::intptr_t data) {
+    auto node = std::make_unique<TTreeNode>(this, parent);
+    TTreeNode* raw = node.get();
+    raw->SetText(text);
+    raw->SetData(data);
+    (parent != nullptr ? parent->children_ : roots_).push_back(std::move(node));
+    ++count_;
+    return raw;
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const std::string& text) {
+    return Insert(sibling != nullptr ? sibling->Parent() : nullptr, text, 0);
+}
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const std::string& text, std::intptr_t data) {
+    return Insert(sibling != nullptr ? sibling->Parent() : nullptr, text, data);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const std::string& text) {
+    return Insert(parent, text, 0);
+}
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const std::string& text,
+                                      std::intptr_t data) {
+    return Insert(parent, text, data);
+}
+
+void TTreeNodes::FireDeletion(TTreeNode* node, int& count) {
+    for (auto& child : node->children_) {
+        FireDeletion(child.get(), count);
+    }
+    ++count;
+    if (tree_->OnDeletion) {
+        try {
+            tree_->OnDeletion(tree_, node);
+        } catch (...) {
+            TControl::ReportException();
+        }
+    }
+}
+
+void TTreeNodes::Remove(TTreeNode* node) {
+    int count = 0;
+    FireDeletion(node, count);
+    count_ -= count;
+    auto& siblings = node->parent_ != nullptr ? node->parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [node](const auto& n) { return n.get() == node; });
+    if (it != siblings.end()) {
+        std::unique_ptr<TTreeNode> owned = std::move(*it);
+        siblings.erase(it);
+    }
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+    if (node == nullptr || node->owner_ != this) {
+        return;
+    }
+    // Qt moves the current item while items go; the tree reports the end result once.
+    TTreeNode* before = tree_->Selected();
+    tree_->changingSelection_ = true;
+    Remove(node);
+    tree_->changingSelection_ = false;
+    TTreeNode* after = tree_->Selected();
+    if (after != before || before == node) {
+        if (tree_->OnChange) {
+            tree_->OnChange(tree_, after);
+        }
+    }
+}
+
+void TTreeNodes::Clear() {
+    const bool hadSelection = tree_->Selected() != nullptr;
+    tree_->changingSelection_ = true;
+    while (!roots_.empty()) {
+        Remove(roots_.back().get());
+    }
+    tree_->changingSelection_ = false;
+    if (hadSelection && tree_->OnChange) {
+        tree_->OnChange(tree_, nullptr);
+    }
+}
+
+void TTreeNodes::BeginUpdate() {
+    if (updateDepth_++ == 0) {
+        tree_->Handle()->setUpdatesEnabled(false);
+    }
+}
+
+void TTreeNodes::EndUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0) {
+        tree_->Handle()->setUpdatesEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, false) {
+    auto* tree = new TBridge<QTreeWidget>(this);
+    tree->viewport()->setMouseTracking(true);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setItemDelegate(new TTreeItemDelegate(this));
+    tree->itemDelegate()->setParent(tree);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [this](QTreeWidgetItem* current) {
+                         if (changingSelection_ || !OnChange) {
+                             return;
+                         }
+                         try {
+                             OnChange(this, NodeOf(current));
+                         } catch (...) {
+                             ReportException();
+                         }
+                     });
+    auto expandSlot = [this](QTreeWidgetItem* item, bool expanded) {
+        const TTVExpandedEvent& slot = expanded ? OnExpanded : OnCollapsed;
+        Invalidate();
+        if (slot) {
+            try {
+                slot(this, NodeOf(item));
+            } catch (...) {
+                ReportException();
+            }
+        }
+    };
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree,
+                     [expandSlot](QTreeWidgetItem* item) { expandSlot(item, true); });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree,
+                     [expandSlot](QTreeWidgetItem* item) { expandSlot(item, false); });
+    SetWidget(tree);
+    items_ = std::make_unique<TTreeNodes>(this);
+    SetTabStop(true);
+    SetBounds(0, 0, 121, 97);
+}
+
+TTreeView::~TTreeView() {
+    SetImages(nullptr);
+    changingSelection_ = true;
+    OnDeletion = nullptr; // the owner may be gone already; nodes go silently
+    items_.reset();
+}
+
+TTreeNode* TTreeView::NodeOf(const QTreeWidgetItem* item) {
+    if (item == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<TTreeNode*>(item->data(0, kNodeRole).value<quintptr>());
+}
+
+TTreeNode* TTreeView::Selected() const {
+    return NodeOf(TreeOf(Handle())->currentItem());
+}
+
+void TTreeView::SetSelected(TTreeNode* node) {
+    QTreeWidget* tree = TreeOf(Handle());
+    if (node == nullptr) {
+        tree->setCurrentItem(nullptr);
+        return;
+    }
+    node->MakeVisible();
+    tree->setCurrentItem(node->WidgetItem());
+}
+
+void TTreeView::SetImages(TImageList* images) {
+    if (images == images_) {
+        return;
+    }
+    if (images_ != nullptr) {
+        images_->Unlink(this);
+    }
+    images_ = images;
+    if (images_ != nullptr) {
+        images_->Link(this, [this](bool freed) { ImagesChanged(freed); });
+        TreeOf(Handle())->setIconSize(QSize(images_->Width(), images_->Height()));
+    }
+    ImagesChanged(false);
+}
+
+void TTreeView::ImagesChanged(bool freed) {
+    if (freed) {
+        images_ = nullptr;
+    }
+    static_cast<TTreeItemDelegate*>(TreeOf(Handle())->itemDelegate())->ForgetIcons();
+    Invalidate();
+    TreeOf(Handle())->viewport()->update();
+}
+
+int TTreeView::ImageFor(TTreeNode* node, bool selected) {
+    if (OnGetImageIndex) {
+        OnGetImageIndex(this, node);
+    }
+    if (selected && OnGetSelectedIndex) {
+        OnGetSelectedIndex(this, node);
+    }
+    return selected ? node->SelectedIndex() : node->ImageIndex();
+}
+
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
+    return NodeOf(TreeOf(Handle())->itemAt(x, y));
+}
+
+void TTreeView::FullExpand() {
+    for (int i = 0; i < items_->TopCount(); ++i) {
+        items_->TopItem(i)->Expand(true);
+    }
+}
+
+void TTreeView::FullCollapse() {
+    for (int i = 0; i < items_->TopCount(); ++i) {
+        items_->TopItem(i)->Collapse(true);
+    }
+}
+
+void TTreeView::SetShowLines(bool value) {
+    showLines_ = value;
+}
+
+void TTreeView::SetShowRoot(bool value) {
+    showRoot_ = value;
+    TreeOf(Handle())->setRootIsDecorated(value);
+}
+
+void TTreeView::SetShowButtons(bool value) {
+    showButtons_ = value;
+    TreeOf(Handle())->setItemsExpandable(true);
+}
+
+void TTreeView::SetHideSelection(bool value) {
+    hideSelection_ = value;
+}
+
+void TTreeView::SetIndent(int value) {
+    indent_ = std::max(value, 0);
+    TreeOf(Handle())->setIndentation(indent_);
+}
+
+void TTreeView::SetBorderStyle(TBorderStyle value) {
+    borderStyle_ = value;
+    TreeOf(Handle())->setFrameShape(value == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TTreeView::ColorChanged() {
+    const TColor color = EffectiveColor();
+    if (color != clDefault && color != clNone && !ParentColor()) {
+        QPalette palette = Handle()->palette();
+        palette.setColor(QPalette::Base, ToQColor(color));
+        Handle()->setPalette(palette);
+    }
+    TControl::ColorChanged();
+}
+
+} // namespace qv
