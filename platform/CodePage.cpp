@@ -16,23 +16,40 @@ std::atomic<int> g_systemCodePage{1252};
 // ICU names for the Windows code page numbers that have no "windows-N" or "ibm-N" alias.
 const char* KnownName(int cp) {
     switch (cp) {
-    case 437: return "ibm-437";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 1361: return "ibm-1363"; // Korean Johab has no ICU table; the KSC superset is closest
-    case 10000: return "macintosh";
-    case 20127: return "US-ASCII";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 20932: return "EUC-JP";
-    case 50220: return "ISO-2022-JP";
-    case 51932: return "EUC-JP";
-    case 51936: return "EUC-CN";
-    case 51949: return "EUC-KR";
-    case 54936: return "GB18030";
-    case 65000: return "UTF-7";
-    case 65001: return "UTF-8";
-    default: break;
+    case 437:
+        return "ibm-437";
+    case 1200:
+        return "UTF-16LE";
+    case 1201:
+        return "UTF-16BE";
+    case 1361:
+        return "ibm-1363"; // Korean Johab has no ICU table; the KSC superset is closest
+    case 10000:
+        return "macintosh";
+    case 20127:
+        return "US-ASCII";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 20932:
+        return "EUC-JP";
+    case 50220:
+        return "ISO-2022-JP";
+    case 51932:
+        return "EUC-JP";
+    case 51936:
+        return "EUC-CN";
+    case 51949:
+        return "EUC-KR";
+    case 54936:
+        return "GB18030";
+    case 65000:
+        return "UTF-7";
+    case 65001:
+        return "UTF-8";
+    default:
+        break;
     }
     if (cp >= 28591 && cp <= 28606) {
         static const char* iso[] = {"ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",
@@ -107,7 +124,9 @@ bool IsSingleByteAscii(std::string_view bytes) {
 
 } // namespace
 
-int SystemCodePage() { return g_systemCodePage.load(); }
+int SystemCodePage() {
+    return g_systemCodePage.load();
+}
 
 void SetSystemCodePage(int codePage) {
     if (codePage > 2 && IsCodePageSupported(codePage)) {
@@ -115,7 +134,9 @@ void SetSystemCodePage(int codePage) {
     }
 }
 
-bool IsCodePageSupported(int codePage) { return Converter(codePage) != nullptr; }
+bool IsCodePageSupported(int codePage) {
+    return Converter(codePage) != nullptr;
+}
 
 bool TryDecodeCodePage(std::string_view bytes, int codePage, std::u16string& out) {
     out.clear();
@@ -214,6 +235,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) { return EncodeCodePage(text, CP_UTF8); }
+std::string Utf16ToUtf8(std::u16string_view text) {
+    return EncodeCodePage(text, CP_UTF8);
+}
 
 } // namespace qv

@@ -3,6 +3,8 @@
 // freed themselves, in reverse order of creation. This is the ownership core: the only
 // place that destroys components.
 
+#include "platform/Persistent.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,10 +13,10 @@
 
 namespace qv {
 
-class TComponent {
+class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* owner = nullptr) : owner_(owner) {}
-    virtual ~TComponent();
+    ~TComponent() override;
 
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
@@ -53,12 +55,18 @@ public:
     bool Loading() const { return loading_; }
     void SetLoading(bool loading) { loading_ = loading; }
 
+    // Where a design tool placed a non-visual component (left in the low 16 bits, top in
+    // the high 16). Read from templates and kept; nothing at run time looks at it.
+    std::int32_t DesignInfo() const { return designInfo_; }
+    void SetDesignInfo(std::int32_t value) { designInfo_ = value; }
+
 private:
     TComponent* owner_ = nullptr;
     std::vector<std::unique_ptr<TComponent>> components_;
     std::string name_;
     std::intptr_t tag_ = 0;
     bool loading_ = false;
+    std::int32_t designInfo_ = 0;
 };
 
 } // namespace qv

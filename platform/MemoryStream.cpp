@@ -52,10 +52,9 @@ void TMemoryStream::ReadExact(void* bytes, std::size_t count) {
 std::int32_t TMemoryStream::ReadInt32() {
     std::uint8_t le[4];
     ReadExact(le, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(le[0]) |
-                                     (static_cast<std::uint32_t>(le[1]) << 8) |
-                                     (static_cast<std::uint32_t>(le[2]) << 16) |
-                                     (static_cast<std::uint32_t>(le[3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(le[0]) | (static_cast<std::uint32_t>(le[1]) << 8) |
+        (static_cast<std::uint32_t>(le[2]) << 16) | (static_cast<std::uint32_t>(le[3]) << 24));
 }
 
 std::string TMemoryStream::ReadString(std::size_t count) {

@@ -46,7 +46,9 @@ constexpr std::array<std::uint32_t, 128> MakeAsciiWeights() {
 }
 constexpr auto kAscii = MakeAsciiWeights();
 
-bool IsIgnorable(char16_t c) { return c == u'-' || c == u'\''; }
+bool IsIgnorable(char16_t c) {
+    return c == u'-' || c == u'\'';
+}
 
 struct Weights {
     std::vector<std::uint32_t> primary;

@@ -1,7 +1,6 @@
 #include "container/QVFile.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/HtmlTitle.h"
-#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +88,7 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
         }
         const TResult cat = Qvpack({"cat", P("book"), upper});
         EXPECT_EQ(cat.Status, 0) << name;
-        EXPECT_EQ(cat.Out, CompileSourceForm(name, ReadFile(file.path()), name)) << name;
+        EXPECT_EQ(cat.Out, SpecialSourceToEntry(name, ReadFile(file.path()))) << name;
     }
 
     ASSERT_EQ(Qvpack({"extract", P("book"), P("src")}).Status, 0);
@@ -179,6 +178,30 @@ TEST(HtmlTitle, FindsDecodesAndTrims) {
     for (const auto& [html, title] : cases) {
         EXPECT_EQ(HtmlTitle(html), title) << html;
     }
+}
+
+} // namespace
+} // namespace qv::pack
+
+namespace qv::pack {
+namespace {
+
+TEST_F(QvpackTest, StoresThePasswordOnlyAsAHash) {
+    Write("src/config.txt", "TITLE=Secret book\r\nPASSWORD=open sesame\r\nCONTENTS=a.htm\r\n");
+    Write("src/a.htm", "a");
+    Write("clear.txt", "PASSWORD=kept as given\n");
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book"), "--data-only"}).Status, 0);
+    const std::string config = Qvpack({"cat", P("book"), "|CONFIG"}).Out;
+    EXPECT_EQ(ReadFile(P("book")).find("open sesame"), std::string::npos);
+    EXPECT_EQ(config.rfind("TITLE=Secret book\r\nPASSWORDHASH=$argon2id$", 0), 0u) << config;
+    EXPECT_NE(config.find("\r\nCONTENTS=a.htm\r\n"), std::string::npos);
+
+    // An entry named on the command line goes in byte for byte.
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book2"), "--data-only", "--entry",
+                      "|CONFIG=" + P("clear.txt")})
+                  .Status,
+              0);
+    EXPECT_EQ(Qvpack({"cat", P("book2"), "|CONFIG"}).Out, "PASSWORD=kept as given\n");
 }
 
 } // namespace

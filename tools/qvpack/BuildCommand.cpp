@@ -1,12 +1,12 @@
 // qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]...
 
 #include "container/QVFile.h"
+#include "platform/Exception.h"
 #include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
-#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ struct TBuildOptions {
 struct TPlannedEntry {
     std::string Name;
     fs::path File;
-    bool FromSource = false; // a special file in its source form, compiled when packed
+    bool Special = false; // a special file in its source form, translated when packed
 };
 
 TBuildOptions ParseBuildArgs(const Args& args) {
@@ -126,7 +126,7 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         if (same != planned.end()) {
             same->File = file;
             same->Name = name;
-            same->FromSource = false;
+            same->Special = false;
         } else {
             planned.push_back({name, file});
         }
@@ -190,9 +190,14 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     std::size_t done = 0;
     try {
         for (const auto& p : planned) {
-            const std::string raw = ReadWholeFile(p.File);
-            const std::string bytes =
-                p.FromSource ? CompileSourceForm(p.Name, raw, p.File.string()) : raw;
+            std::string bytes = ReadWholeFile(p.File);
+            if (p.Special) {
+                try {
+                    bytes = SpecialSourceToEntry(p.Name, std::move(bytes));
+                } catch (const Exception& e) {
+                    BadInput(p.File.string() + ": " + e.what());
+                }
+            }
             const std::string title =
                 IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
             file.AddEntry(p.Name, title, bytes);

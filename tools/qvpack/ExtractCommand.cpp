@@ -1,10 +1,10 @@
 // qvpack extract BOOK DIR: a source folder that `build` turns back into an equivalent book.
 
 #include "container/QVFile.h"
+#include "platform/Exception.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
-#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <filesystem>
@@ -76,7 +76,17 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
         const fs::path path = target / *relative;
         fs::create_directories(path.parent_path(), ec);
         const TMemoryStream* data = file.ReadEntryAt(file.Entries()[static_cast<size_t>(i)].Offset);
-        WriteWholeFile(path, DecompileSourceForm(name, data->View()));
+        std::string bytes(data->View());
+        if (FileForSpecialEntry(name)) {
+            try {
+                bytes = SpecialEntryToSource(name, std::move(bytes));
+            } catch (const Exception& e) {
+                err << "qvpack: skipped entry " << name << ": " << e.what() << "\n";
+                ++refused;
+                continue;
+            }
+        }
+        WriteWholeFile(path, bytes);
     }
     out << "extracted " << file.EntryCount() - refused << " entries into " << target.string()
         << "\n";

@@ -19,6 +19,10 @@ usage:
   qvpack list BOOK          one line per entry: name, title, size (TAB between)
   qvpack cat BOOK NAME      the entry's bytes (name matched as the viewer matches it)
   qvpack extract BOOK DIR   a source folder that build turns back into the same book
+  qvpack template compile IN.txt -o OUT.bin
+  qvpack template decompile IN.bin [-o OUT.txt]
+      Translates a window template between its text form (mainform.txt) and the
+      binary form the viewer reads.
   qvpack search BOOK QUERY  the titles the viewer's search lists for QUERY, in its order
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
@@ -54,6 +58,9 @@ int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
         }
         if (args[0] == "extract") {
             return RunExtract(rest, out, err);
+        }
+        if (args[0] == "template") {
+            return RunTemplate(rest, out, err);
         }
         if (args[0] == "search") {
             return RunSearch(rest, out, err);

@@ -1,12 +1,13 @@
 #include "tools/qvpack/SpecialEntries.h"
 
+#include "platform/TemplateText.h"
 #include "platform/TextCompare.h"
+#include "tools/qvpack/ConfigPassword.h"
+#include "tools/qvpack/SourceForms.h"
 
 namespace qv::pack {
 namespace {
 
-// The template is packed byte for byte for now; the contents and keyword files are
-// compiled from their text forms (SourceForms.h).
 constexpr TSpecialFile kSpecialFiles[] = {
     {"config.txt", "|CONFIG"},     {"language.txt", "|LANGUAGE"}, {"about.htm", "|ABOUT"},
     {"icon.ico", "|MAINICON"},     {"splash.bmp", "|SPLASHBMP"},  {"mainform.txt", "|MAINFORM"},
@@ -34,6 +35,26 @@ std::optional<std::string> FileForSpecialEntry(std::string_view entryName) {
         }
     }
     return std::nullopt;
+}
+
+std::string SpecialSourceToEntry(std::string_view entryName, std::string source) {
+    if (SameTextLocale(entryName, "|MAINFORM")) {
+        return CompileTemplateText(source);
+    }
+    if (SameTextLocale(entryName, "|CONFIG")) {
+        return ProtectPasswords(source);
+    }
+    if (const auto file = FileForSpecialEntry(entryName)) {
+        return CompileSourceForm(entryName, source, *file);
+    }
+    return source;
+}
+
+std::string SpecialEntryToSource(std::string_view entryName, std::string entry) {
+    if (SameTextLocale(entryName, "|MAINFORM")) {
+        return DecompileTemplate(entry);
+    }
+    return DecompileSourceForm(entryName, entry);
 }
 
 } // namespace qv::pack

@@ -1,0 +1,130 @@
+#include "engine/parse/Attributes.h"
+
+#include "engine/parse/Properties.h"
+#include "engine/parse/UrlHelpers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qv {
+namespace {
+
+TInlineStyleParser& InlineParser() {
+    static TInlineStyleParser parser;
+    return parser;
+}
+
+// "name: value; name: value" as it stands, for when no style sheet parser is installed.
+void ParsePlainDeclarations(std::string_view css, TProperties& into) {
+    std::size_t start = 0;
+    while (start < css.size()) {
+        std::size_t end = css.find(';', start);
+        if (end == std::string_view::npos) {
+            end = css.size();
+        }
+        const std::string_view decl = css.substr(start, end - start);
+        const std::size_t colon = decl.find(':');
+        if (colon != std::string_view::npos) {
+            into.SetByName(LowerAscii(TrimAscii(decl.substr(0, colon))),
+                           TrimAscii(decl.substr(colon + 1)));
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+void SetInlineStyleParser(TInlineStyleParser parser) {
+    InlineParser() = std::move(parser);
+}
+
+TAttributeList::TAttributeList() = default;
+TAttributeList::TAttributeList(TAttributeList&&) noexcept = default;
+TAttributeList& TAttributeList::operator=(TAttributeList&&) noexcept = default;
+TAttributeList::~TAttributeList() = default;
+
+void TAttributeList::Clear() {
+    Items.Clear();
+    IDKnown = false;
+    CachedID.clear();
+}
+
+TAttribute* TAttributeList::Find(TSymbol symbol) const {
+    for (const auto& a : Items) {
+        if (a->Symbol == symbol) {
+            return a.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> TAttributeList::CreateStringList() const {
+    std::vector<std::string> lines;
+    lines.reserve(Items.Count());
+    for (const auto& a : Items) {
+        lines.push_back(a->Name + "=" + a->Value);
+    }
+    return lines;
+}
+
+std::string TAttributeList::GetClass() const {
+    const TAttribute* a = Find(TSymbol::Class);
+    if (a == nullptr) {
+        return {};
+    }
+    const std::string value = LowerAscii(TrimAscii(a->Value));
+    std::vector<std::string> names;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && static_cast<unsigned char>(value[i]) <= ' ') {
+            ++i;
+        }
+        const std::size_t b = i;
+        while (i < value.size() && static_cast<unsigned char>(value[i]) > ' ') {
+            ++i;
+        }
+        if (i > b) {
+            names.push_back(value.substr(b, i - b));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const auto& n : names) {
+        if (!out.empty()) {
+            out += '.';
+        }
+        out += n;
+    }
+    return out;
+}
+
+const std::string& TAttributeList::GetID() const {
+    if (!IDKnown) {
+        const TAttribute* a = Find(TSymbol::Id);
+        CachedID = a != nullptr ? LowerAscii(a->Value) : std::string();
+        IDKnown = true;
+    }
+    return CachedID;
+}
+
+std::string TAttributeList::GetTitle() const {
+    const TAttribute* a = Find(TSymbol::Title);
+    return a != nullptr ? a->Value : std::string();
+}
+
+std::shared_ptr<TProperties> TAttributeList::GetStyle() {
+    Style.reset();
+    const TAttribute* a = Find(TSymbol::Style);
+    if (a == nullptr) {
+        return nullptr;
+    }
+    Style = std::make_shared<TProperties>();
+    if (InlineParser()) {
+        InlineParser()(a->Value, *Style);
+    } else {
+        ParsePlainDeclarations(a->Value, *Style);
+    }
+    return Style;
+}
+
+} // namespace qv

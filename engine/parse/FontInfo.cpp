@@ -1,0 +1,99 @@
+#include "engine/parse/FontInfo.h"
+
+#include "engine/parse/EngineSettings.h"
+#include "engine/parse/UrlHelpers.h"
+
+#include <cmath>
+#include <utility>
+
+namespace qv {
+namespace {
+
+TFontInstalledCheck& InstalledCheck() {
+    static TFontInstalledCheck check;
+    return check;
+}
+
+TFontMeasurer& Measurer() {
+    static TFontMeasurer measurer;
+    return measurer;
+}
+
+std::string_view GenericFace(std::string_view name) {
+    if (name == "serif") {
+        return "Times New Roman";
+    }
+    if (name == "monospace") {
+        return "Courier New";
+    }
+    if (name == "sans-serif") {
+        return "Arial";
+    }
+    if (name == "cursive") {
+        return "Lucida Handwriting";
+    }
+    return name;
+}
+
+} // namespace
+
+void SetFontInstalledCheck(TFontInstalledCheck check) {
+    InstalledCheck() = std::move(check);
+}
+
+bool IsFontInstalled(std::string_view family) {
+    if (family.empty()) {
+        return false;
+    }
+    return !InstalledCheck() || InstalledCheck()(family);
+}
+
+void SetFontMeasurer(TFontMeasurer measurer) {
+    Measurer() = std::move(measurer);
+}
+
+int FontHeightForPoints(double points) {
+    return -static_cast<int>(std::lround(ScreenPixelsPerInch() * points / 72.0));
+}
+
+void MeasureFont(TFontSpec& font) {
+    if (Measurer()) {
+        const int requested = font.CharSet;
+        font.CharSet = 1; // measure with the default set first: symbol faces report theirs
+        const TFontMeasure m = Measurer()(font);
+        font.CharSet = m.SymbolCharSet ? 2 : requested;
+        font.EmPixels = m.EmPixels;
+        if (!m.SymbolCharSet && requested != 1) {
+            font.EmPixels = Measurer()(font).EmPixels;
+        }
+    } else {
+        font.EmPixels = -font.Height;
+    }
+    font.ExPixels = font.EmPixels / 2;
+}
+
+std::string FirstInstalledFamily(std::string_view families, std::string_view fallback) {
+    std::size_t start = 0;
+    while (start <= families.size()) {
+        std::size_t comma = families.find(',', start);
+        if (comma == std::string_view::npos) {
+            comma = families.size();
+        }
+        std::string name = TrimAscii(families.substr(start, comma - start));
+        const std::string generic(GenericFace(LowerAscii(name)));
+        if (generic != LowerAscii(name)) {
+            name = generic;
+        }
+        if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+            name.back() == name.front()) {
+            name = name.substr(1, name.size() - 2);
+        }
+        if (IsFontInstalled(name)) {
+            return name;
+        }
+        start = comma + 1;
+    }
+    return std::string(fallback);
+}
+
+} // namespace qv

@@ -1,0 +1,120 @@
+#pragma once
+// The document's rule store: selector keys to property records, indexed so that the
+// cascade looks up only the keys an element can match, never every rule.
+//
+// Keys are lower-case: "tag", ".class" (several classes sorted and joined by '.'), "#id",
+// ":pseudo" and their combinations in the order tag, class, ID, pseudo-class; "::link",
+// "::visited" and "::hover" hold the built-in link colours; "default" is the bottom
+// record. A contextual key is the element's simple selector, a space, the number of
+// ancestor parts and a sequence number run together, then the ancestors' simple
+// selectors from nearest to farthest, each followed by a space.
+
+#include "engine/parse/Lengths.h"
+#include "engine/parse/Properties.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qv {
+
+struct TSimpleSelector {
+    std::string Tag;
+    std::string Class;
+    std::string ID;
+    std::string Pseudo;
+    static TSimpleSelector Parse(std::string_view text);
+};
+
+struct TDefaultStyleSettings {
+    std::string FontName = "Times New Roman";
+    std::string PreFontName = "Courier New";
+    int MarginWidth = 10;
+    int MarginHeight = 5;
+    int CharSet = 1;
+    bool UnderlineLinks = true;
+    TColorValue HoverColor = ClBlack;
+    TColorValue VisitedColor = RgbColor(0x80, 0, 0x80);
+    TColorValue LinkColor = RgbColor(0, 0, 0xFF);
+    TColorValue TextColor = ClBlack;
+    double FontSize = 12;
+};
+
+class TStyleList {
+public:
+    using TRecords = std::vector<std::unique_ptr<TProperties>>;
+
+    // Sets a property of a selector's record, making the record when needed.
+    void AddModifyProp(std::string_view selector, std::string_view cssName, std::string_view value);
+    // Stores a copy of a record under a selector, after any already there.
+    void AddObject(std::string_view selector, const TProperties& record);
+    // The next contextual sequence number, as decimal text.
+    std::string NextSeqNumber() { return std::to_string(SeqNo++); }
+    void Clear();
+    // Clears and builds the built-in rules.
+    void Initialize(const TDefaultStyleSettings& settings);
+
+    // The records of a key in the order stored; nullptr when there is none.
+    const TRecords* Find(std::string_view key) const;
+    TProperties* First(std::string_view key) const;
+    std::size_t Count() const { return RuleCount; }
+
+    bool HasHoverRules() const { return Hover; }
+    double DefaultFontSize() const { return DefFontSize; }
+    const THtmlFontSizes& HtmlFontSizes() const { return FontSizes; }
+    const TDefaultStyleSettings& Settings() const { return Defaults; }
+
+    // Makes the bottom record of a document's property stack.
+    std::unique_ptr<TProperties> CreateBottomRecord() const;
+
+    // Contextual rules whose element part names this tag, class, ID or pseudo-class, in
+    // the order they apply.
+    struct TContextRule {
+        std::string FirstText;
+        TSimpleSelector First;
+        std::vector<TSimpleSelector> Ancestors; // nearest first
+        long Sequence = 0;
+        const TProperties* Rule = nullptr;
+    };
+    using TContextBucket = std::vector<TContextRule>;
+    const TContextBucket* TagContext(std::string_view tag) const { return Bucket(TagRules, tag); }
+    const TContextBucket* ClassContext(std::string_view c) const { return Bucket(ClassRules, c); }
+    const TContextBucket* IDContext(std::string_view id) const { return Bucket(IDRules, id); }
+    const TContextBucket* PseudoContext(std::string_view ps) const {
+        return Bucket(PseudoRules, ps);
+    }
+
+    // Whether any key names this ID or class list, so the cascade can skip the keys that
+    // cannot exist.
+    bool MentionsID(std::string_view id) const { return IDs.count(std::string(id)) > 0; }
+    bool MentionsClass(std::string_view cls) const { return Classes.count(std::string(cls)) > 0; }
+
+private:
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using TBuckets = std::unordered_map<std::string, TContextBucket, THash, std::equal_to<>>;
+    static const TContextBucket* Bucket(const TBuckets& b, std::string_view key);
+
+    TProperties& Record(std::string_view key);
+    TProperties& AddRecord(std::string_view key);
+    void IndexKey(const std::string& key, const TProperties* record);
+
+    std::unordered_map<std::string, TRecords, THash, std::equal_to<>> Rules;
+    TBuckets TagRules, ClassRules, IDRules, PseudoRules;
+    std::unordered_set<std::string> IDs, Classes;
+    std::size_t RuleCount = 0;
+    int SeqNo = 10;
+    bool Hover = false;
+    double DefFontSize = 12;
+    THtmlFontSizes FontSizes;
+    TDefaultStyleSettings Defaults;
+};
+
+} // namespace qv

@@ -1,0 +1,112 @@
+#include "platform/Application.h"
+
+#include "platform/qt/QtConvert.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+
+#include <iostream>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+std::unique_ptr<QApplication>& OwnedApp() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+std::function<void()>& BeepHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+TApplication& Application() {
+    static TApplication application;
+    return application;
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    if (QCoreApplication::instance() == nullptr) {
+        OwnedApp() = std::make_unique<QApplication>(argc, argv);
+    }
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (QCoreApplication::instance() != nullptr) {
+        QGuiApplication::setApplicationDisplayName(ToQString(title));
+    }
+}
+
+bool TApplication::SetIconData(std::string_view data) {
+    QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(64);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        return false;
+    }
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::processEvents();
+    }
+}
+
+int TApplication::Run() {
+    if (QCoreApplication::instance() == nullptr || terminated_) {
+        return 0;
+    }
+    return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::quit();
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    if (OnException) {
+        try {
+            OnException(error);
+            return;
+        } catch (...) {
+            // A failing error handler falls back to the plain report.
+        }
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "error: unknown exception\n";
+    }
+}
+
+void Beep() {
+    if (BeepHandler()) {
+        BeepHandler()();
+    } else if (QCoreApplication::instance() != nullptr) {
+        QApplication::beep();
+    }
+}
+
+void SetBeepHandler(std::function<void()> handler) {
+    BeepHandler() = std::move(handler);
+}
+
+} // namespace qv

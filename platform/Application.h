@@ -1,0 +1,49 @@
+#pragma once
+// The application: the window system connection, the message loop, the title and icon,
+// and the place where errors of event handlers end up. The beep and the error report are
+// seams a test can replace with a recorder.
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class TForm;
+
+class TApplication {
+public:
+    // Connects to the window system (once; later calls and an existing connection are
+    // kept). Arguments are the process's own and must outlive the application.
+    void Initialize(int& argc, char** argv);
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    // Sets the application icon from .ico (or other image) file bytes; false if unreadable.
+    bool SetIconData(std::string_view data);
+
+    // Handles the window messages waiting now, then returns.
+    void ProcessMessages();
+    // Runs the message loop until Terminate or until the last window closes.
+    int Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Called with the exception an event handler raised; by default the message goes to
+    // standard error. No exception ever reaches the window system.
+    void HandleException(std::exception_ptr error);
+    std::function<void(std::exception_ptr)> OnException;
+
+private:
+    std::string title_;
+    bool terminated_ = false;
+};
+
+TApplication& Application();
+
+// The system's warning sound; a test may install a recorder instead.
+void Beep();
+void SetBeepHandler(std::function<void()> handler);
+
+} // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+// Errors of reading a component stream (a window template). Every one of them makes the
+// whole template unusable; the message says what was wrong and, for a property, where.
+
+#include "platform/Exception.h"
+
+namespace qv {
+
+// The bytes are not a template at all: a wrong marker, type or signature.
+class EInvalidImage : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
+// The template names a class that is not registered (or cannot be created).
+class EClassNotFound : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
+// An event property names a method the root does not publish.
+class EMethodNotFound : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
+// A component name that is invalid or already taken.
+class EComponentError : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
+} // namespace qv

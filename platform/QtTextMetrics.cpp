@@ -1,0 +1,192 @@
+#include "platform/FaceNames.h"
+#include "platform/QtBridge.h"
+#include "platform/TextMetrics.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+QFont MakeQFont(const TFaceSpec& spec) {
+    QFont font(QString::fromStdString(spec.DrawFamily.empty() ? spec.Family : spec.DrawFamily));
+    if (spec.Stretch != 100)
+        font.setStretch(spec.Stretch);
+    font.setPixelSize(std::max(1, spec.PixelSize));
+    font.setBold((spec.Style & fsBold) != 0);
+    font.setItalic((spec.Style & fsItalic) != 0);
+    font.setUnderline((spec.Style & fsUnderline) != 0);
+    font.setStrikeOut((spec.Style & fsStrikeOut) != 0);
+    // Advances are measured per character and summed, as the layout places them; kerning
+    // pairs would make drawn text disagree with the measured widths.
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    if (spec.Pitch == TFontPitch::fpFixed)
+        font.setFixedPitch(true);
+    return font;
+}
+
+class TQtFontFace : public TFontFace {
+public:
+    TQtFontFace(TFaceSpec spec, TTextMetric metric) : TFontFace(std::move(spec), metric) {}
+
+protected:
+    int MeasureChar(char32_t codePoint) override {
+        if (codePoint < 0x20)
+            return 0;
+        const QString text = QString::fromUcs4(&codePoint, 1);
+        return static_cast<int>(std::lround(Qt().Metrics.horizontalAdvance(text)));
+    }
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return out;
+}
+
+bool Installed(const std::string& family) {
+    return QFontDatabase::hasFamily(QString::fromStdString(family));
+}
+
+} // namespace
+
+bool HaveGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+TQtFace::TQtFace(const TFaceSpec& spec) : Font(MakeQFont(spec)), Metrics(Font) {
+    direct_.fill(0xFFFFFFFFu);
+}
+
+const QRawFont& TQtFace::Raw() {
+    if (!raw_)
+        raw_ = QRawFont::fromFont(Font);
+    return *raw_;
+}
+
+quint32 TQtFace::Glyph(char32_t codePoint) {
+    quint32* slot = nullptr;
+    if (codePoint < direct_.size()) {
+        slot = &direct_[codePoint];
+        if (*slot != 0xFFFFFFFFu)
+            return *slot;
+    } else {
+        const auto found = others_.find(codePoint);
+        if (found != others_.end())
+            return found->second;
+    }
+    quint32 glyph = 0;
+    const QRawFont& raw = Raw();
+    if (raw.isValid()) {
+        const QString text = QString::fromUcs4(&codePoint, 1);
+        quint32 glyphs[2] = {0, 0};
+        int count = 2;
+        if (raw.glyphIndexesForChars(text.constData(), static_cast<int>(text.size()), glyphs,
+                                     &count) &&
+            count >= 1)
+            glyph = glyphs[0];
+    }
+    if (slot != nullptr)
+        *slot = glyph;
+    else
+        others_.emplace(codePoint, glyph);
+    return glyph;
+}
+
+TQtTextMetrics::TQtTextMetrics() = default;
+TQtTextMetrics::~TQtTextMetrics() = default;
+
+bool TQtTextMetrics::IsFontInstalled(std::string_view name) {
+    if (!HaveGuiApplication())
+        return KnownFaceName(name);
+    if (name.empty())
+        return false;
+    if (KnownFaceName(name)) {
+        for (const auto& family : StandInFamilies(name)) {
+            if (Installed(family))
+                return true;
+        }
+    }
+    return Installed(std::string(name));
+}
+
+std::string TQtTextMetrics::ResolveFamily(std::string_view name, TFontPitch pitch) {
+    if (!HaveGuiApplication())
+        return FallbackFamily(name, pitch);
+    std::string key = Lower(name);
+    key += static_cast<char>('0' + static_cast<int>(pitch));
+    const auto found = families_.find(key);
+    if (found != families_.end())
+        return found->second;
+
+    std::string family;
+    const std::string own(name);
+    if (!own.empty() && Installed(own)) {
+        family = own;
+    } else {
+        std::vector<std::string> candidates = StandInFamilies(name);
+        if (candidates.empty()) {
+            if (pitch == TFontPitch::fpFixed)
+                candidates = {"Liberation Mono", "DejaVu Sans Mono"};
+            else
+                candidates = {"Liberation Sans", "DejaVu Sans"};
+        }
+        for (const auto& candidate : candidates) {
+            if (Installed(candidate)) {
+                family = candidate;
+                break;
+            }
+        }
+        if (family.empty())
+            family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
+    }
+    // Unknown names are bounded only by what documents write; keep the memo from growing
+    // without end on hostile input.
+    if (families_.size() > 4096)
+        families_.clear();
+    families_.emplace(std::move(key), family);
+    return family;
+}
+
+std::unique_ptr<TFontFace> TQtTextMetrics::MakeFace(const TFaceSpec& spec, int height) {
+    if (!HaveGuiApplication())
+        return MakeFixedFace(spec, height, 0.5);
+    TFaceSpec realised = spec;
+    if (height > 0) {
+        // A cell height: find the em size whose ascent plus descent makes that height.
+        realised.PixelSize = height;
+        const QFontMetricsF probe(MakeQFont(realised));
+        const double cell = probe.ascent() + probe.descent();
+        if (cell > 0)
+            realised.PixelSize = std::max(1, static_cast<int>(std::lround(height * height / cell)));
+    }
+    const QFont font = MakeQFont(realised);
+    const QFontMetrics fm(font);
+    TTextMetric m;
+    m.Ascent = fm.ascent();
+    m.Descent = fm.descent();
+    m.Height = m.Ascent + m.Descent;
+    m.InternalLeading = std::max(0, m.Height - realised.PixelSize);
+    m.ExternalLeading = std::max(0, fm.leading());
+    m.AveCharWidth = fm.averageCharWidth();
+    m.MaxCharWidth = fm.maxWidth();
+    m.Overhang = (spec.Style & fsItalic) != 0 ? m.Height / 10 : 0;
+    m.Charset = ReportedCharset(spec.Charset);
+    m.FixedPitch = QFontInfo(font).fixedPitch();
+    return std::make_unique<TQtFontFace>(std::move(realised), m);
+}
+
+} // namespace qv
+
+// fontconfig keeps caches it never frees; under the leak checker of sanitizer builds that
+// would fail every program that measures text. The checker asks for this hook by name.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}

@@ -1,0 +1,116 @@
+#include "platform/StatusBar.h"
+
+#include "platform/qt/Frame3D.h"
+
+#include <QWidget>
+
+namespace qv {
+
+void TStatusPanel::SetText(const std::string& value) {
+    text_ = value;
+    bar_->Invalidate();
+}
+
+void TStatusPanel::SetWidth(int value) {
+    width_ = std::max(value, 0);
+    bar_->Invalidate();
+}
+
+void TStatusPanel::SetAlignment(TAlignment value) {
+    alignment_ = value;
+    bar_->Invalidate();
+}
+
+void TStatusPanel::SetBevel(TStatusPanelBevel value) {
+    bevel_ = value;
+    bar_->Invalidate();
+}
+
+TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner) {
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 200, 19);
+    SetAlign(alBottom);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+TStatusPanel* TStatusBar::Panels(int index) const {
+    if (index < 0 || index >= PanelCount()) {
+        return nullptr;
+    }
+    return panels_[static_cast<size_t>(index)].get();
+}
+
+TStatusPanel* TStatusBar::AddPanel() {
+    panels_.push_back(std::make_unique<TStatusPanel>(this));
+    Invalidate();
+    return panels_.back().get();
+}
+
+void TStatusBar::ClearPanels() {
+    panels_.clear();
+    Invalidate();
+}
+
+void TStatusBar::SetSimplePanel(bool value) {
+    simplePanel_ = value;
+    Invalidate();
+}
+
+void TStatusBar::SetSimpleText(const std::string& value) {
+    simpleText_ = value;
+    if (simplePanel_) {
+        Repaint();
+    }
+}
+
+void TStatusBar::SetSizeGrip(bool value) {
+    sizeGrip_ = value;
+    Invalidate();
+}
+
+TRect TStatusBar::PanelRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index && i < PanelCount(); ++i) {
+        left += panels_[static_cast<size_t>(i)]->Width();
+    }
+    if (index < 0 || index >= PanelCount()) {
+        return {};
+    }
+    const bool last = index == PanelCount() - 1;
+    const int right = last ? ClientWidth() : left + panels_[static_cast<size_t>(index)]->Width();
+    return {left, 2, std::max(right - 2, left), ClientHeight()};
+}
+
+void TStatusBar::PaintHandle(QPainter& painter) {
+    const TColor colorValue = EffectiveColor();
+    painter.fillRect(0, 0, Width(), Height(),
+                     ToQColor(colorValue == clDefault ? clBtnFace : colorValue));
+    painter.setFont(Handle()->font());
+    painter.setPen(Handle()->palette().color(QPalette::WindowText));
+    auto drawText = [&painter](QRect rect, const std::string& text, TAlignment alignment) {
+        rect.adjust(2, 0, -2, 0);
+        const int h = alignment == taRightJustify ? Qt::AlignRight
+                      : alignment == taCenter     ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
+        painter.drawText(rect, h | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
+    };
+    if (simplePanel_) {
+        QRect rect(0, 2, Width(), Height() - 2);
+        LoweredEdge(painter, rect);
+        drawText(rect, simpleText_, taLeftJustify);
+        return;
+    }
+    for (int i = 0; i < PanelCount(); ++i) {
+        const TStatusPanel& panel = *panels_[static_cast<size_t>(i)];
+        QRect rect = ToQRect(PanelRect(i));
+        if (panel.Bevel() == pbLowered) {
+            LoweredEdge(painter, rect);
+        } else if (panel.Bevel() == pbRaised) {
+            RaisedEdge(painter, rect);
+        }
+        drawText(rect, panel.Text(), panel.Alignment());
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,218 @@
+#include "platform/TextMetrics.h"
+
+#include "platform/FaceNames.h"
+#include "platform/QtBridge.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+constexpr int MaxPixelHeight = 2000;
+constexpr int DefaultEmPixels = 16;
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Reads the code point at `i` and the number of units it takes.
+char32_t CodePointAt(std::u16string_view text, std::size_t i, std::size_t& units) {
+    const char16_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        units = 2;
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+               (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+    }
+    units = 1;
+    return c;
+}
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+TTextMetricsProvider* current = nullptr;
+
+class TFixedFace : public TFontFace {
+public:
+    TFixedFace(TFaceSpec spec, TTextMetric metric, int advance)
+        : TFontFace(std::move(spec), metric), advance_(advance) {}
+
+protected:
+    int MeasureChar(char32_t codePoint) override { return codePoint < 0x20 ? 0 : advance_; }
+
+private:
+    int advance_;
+};
+
+} // namespace
+
+TFontFace::TFontFace(TFaceSpec spec, TTextMetric metric) : spec_(std::move(spec)), metric_(metric) {
+    direct_.fill(-1);
+}
+
+TFontFace::~TFontFace() = default;
+
+int TFontFace::CharWidth(char32_t codePoint) {
+    if (codePoint < DirectRange) {
+        std::int16_t& slot = direct_[codePoint];
+        if (slot < 0)
+            slot = static_cast<std::int16_t>(std::clamp(MeasureChar(codePoint), 0, 0x7FFF));
+        return slot;
+    }
+    const auto found = others_.find(codePoint);
+    if (found != others_.end())
+        return found->second;
+    const int width = std::max(0, MeasureChar(codePoint));
+    others_.emplace(codePoint, width);
+    return width;
+}
+
+int TFontFace::TextWidth(std::u16string_view text, int charExtra) {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t c = text[i];
+        if (c < DirectRange && direct_[c] >= 0) {
+            width += direct_[c] + charExtra;
+            ++i;
+            continue;
+        }
+        std::size_t units = 1;
+        const char32_t cp = CodePointAt(text, i, units);
+        width += CharWidth(cp) + charExtra;
+        i += units;
+    }
+    return width;
+}
+
+int TFontFace::Fit(std::u16string_view text, int maxExtent, int charExtra, int* fitWidth,
+                   std::vector<int>* partialExtents) {
+    if (partialExtents != nullptr)
+        partialExtents->clear();
+    int width = 0;
+    std::size_t fit = 0;
+    while (fit < text.size()) {
+        std::size_t units = 1;
+        const char32_t cp = CodePointAt(text, fit, units);
+        const int next = width + CharWidth(cp) + charExtra;
+        if (next > maxExtent)
+            break;
+        width = next;
+        fit += units;
+        if (partialExtents != nullptr)
+            partialExtents->insert(partialExtents->end(), units, width);
+    }
+    if (fitWidth != nullptr)
+        *fitWidth = width;
+    return static_cast<int>(fit);
+}
+
+TQtFace& TFontFace::Qt() {
+    if (!qt_)
+        qt_ = std::make_unique<TQtFace>(spec_);
+    return *qt_;
+}
+
+TTextMetricsProvider::~TTextMetricsProvider() = default;
+
+TFontFace& TTextMetricsProvider::Face(const TFont& font) {
+    return Face(font.Name(), font.Height(), font.Style(), font.Charset(), font.Pitch());
+}
+
+TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFontStyles style,
+                                      TFontCharset charset, TFontPitch pitch) {
+    if (height == 0)
+        height = -DefaultEmPixels;
+    height = std::clamp(height, -MaxPixelHeight, MaxPixelHeight);
+    style &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
+
+    TFaceSpec spec;
+    spec.Family = ResolveFamily(name, pitch);
+    spec.PixelSize = height < 0 ? -height : 0;
+    spec.Style = style;
+    spec.Charset = IsSymbolFace(name) ? SYMBOL_CHARSET : charset;
+    spec.Pitch = pitch;
+
+    std::string key = LowerAscii(spec.Family);
+    key += '|';
+    key += std::to_string(height);
+    key += '|';
+    key += std::to_string(style);
+    key += '|';
+    key += std::to_string(spec.Charset);
+    key += '|';
+    key += std::to_string(static_cast<int>(pitch));
+    auto found = faces_.find(key);
+    if (found != faces_.end())
+        return *found->second;
+    auto face = MakeFace(spec, height);
+    TFontFace& ref = *face;
+    faces_.emplace(std::move(key), std::move(face));
+    return ref;
+}
+
+std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& spec, int height, double advanceRatio) {
+    TFaceSpec realised = spec;
+    const int em = std::max(1, height < 0 ? -height : height);
+    realised.PixelSize = em;
+    // Monospaced glyphs advance 0.6 em; narrow them to the fixed advance.
+    realised.DrawFamily = "Liberation Mono";
+    realised.Stretch = std::clamp(static_cast<int>(std::lround(100 * advanceRatio / 0.6)), 1, 4000);
+    TTextMetric m;
+    m.Descent = em / 4;
+    m.Ascent = em - m.Descent;
+    m.Height = em;
+    m.InternalLeading = 0;
+    m.ExternalLeading = 0;
+    const int advance = std::max(1, static_cast<int>(std::lround(em * advanceRatio)));
+    m.AveCharWidth = advance;
+    m.MaxCharWidth = advance;
+    m.Overhang = (spec.Style & fsItalic) != 0 ? m.Height / 10 : 0;
+    m.Charset = ReportedCharset(spec.Charset);
+    m.FixedPitch = true;
+    return std::make_unique<TFixedFace>(std::move(realised), m, advance);
+}
+
+bool TFixedTextMetrics::IsFontInstalled(std::string_view name) {
+    return KnownFaceName(name);
+}
+
+std::string TFixedTextMetrics::ResolveFamily(std::string_view name, TFontPitch pitch) {
+    return FallbackFamily(name, pitch);
+}
+
+std::unique_ptr<TFontFace> TFixedTextMetrics::MakeFace(const TFaceSpec& spec, int height) {
+    return MakeFixedFace(spec, height, advanceRatio_);
+}
+
+TTextMetricsProvider& PlatformTextMetrics() {
+    static TQtTextMetrics provider;
+    return provider;
+}
+
+TTextMetricsProvider& TextMetrics() {
+    return current != nullptr ? *current : PlatformTextMetrics();
+}
+
+void SetTextMetricsProvider(TTextMetricsProvider* provider) {
+    current = provider;
+}
+
+TScopedTextMetrics::TScopedTextMetrics(TTextMetricsProvider& provider) : previous_(current) {
+    current = &provider;
+}
+
+TScopedTextMetrics::~TScopedTextMetrics() {
+    current = previous_;
+}
+
+} // namespace qv

@@ -1,0 +1,100 @@
+#include "platform/TextMetrics.h"
+#include "platform/FaceNames.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qv {
+namespace {
+
+TEST(FixedTextMetricsTest, EveryGlyphHasTheSameAdvance) {
+    TFixedTextMetrics fixed;
+    TScopedTextMetrics scope(fixed);
+    TFontFace& face = TextMetrics().Face("Times New Roman", -16);
+    EXPECT_EQ(face.Metric().Height, 16);
+    EXPECT_EQ(face.Metric().Ascent, 12);
+    EXPECT_EQ(face.Metric().Descent, 4);
+    EXPECT_EQ(face.TextWidth(u"Hello, world"), 12 * 8);
+    EXPECT_EQ(face.TextWidth(u"iiii"), face.TextWidth(u"WWWW"));
+    EXPECT_EQ(face.TextWidth(u"ab", 3), 2 * (8 + 3)) << "letter spacing follows each character";
+    EXPECT_EQ(face.TextWidth(u"a\U0001F600b"), 3 * 8) << "a surrogate pair is one glyph";
+    // Sizes scale the metrics; a positive height is the cell height.
+    TFontFace& big = TextMetrics().Face("Arial", 40, fsItalic);
+    EXPECT_EQ(big.Metric().Height, 40);
+    EXPECT_EQ(big.Metric().AveCharWidth, 20);
+    EXPECT_EQ(big.Metric().Overhang, 4);
+    EXPECT_EQ(&TextMetrics().Face("times new roman", -16), &face) << "faces are shared";
+}
+
+TEST(FixedTextMetricsTest, FitCountsWholeCharactersAndPartialExtents) {
+    TFixedTextMetrics fixed;
+    TFontFace& face = fixed.Face("Arial", -10); // advance 5
+    std::vector<int> extents;
+    int width = -1;
+    EXPECT_EQ(face.Fit(u"abcdef", 17, 0, &width, &extents), 3);
+    EXPECT_EQ(width, 15);
+    EXPECT_EQ(extents, (std::vector<int>{5, 10, 15}));
+    EXPECT_EQ(face.Fit(u"abcdef", 4, 0, &width), 0);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(face.Fit(u"abc", 1000, 2, &width, &extents), 3);
+    EXPECT_EQ(width, 21);
+    // A surrogate pair fits whole or not at all.
+    EXPECT_EQ(face.Fit(u"a\U0001F600", 9, 0, &width, &extents), 1);
+    EXPECT_EQ(face.Fit(u"a\U0001F600", 10, 0, &width, &extents), 3);
+    EXPECT_EQ(extents, (std::vector<int>{5, 10, 10}));
+}
+
+TEST(QtTextMetricsTest, WindowsFacesMapToInstalledStandIns) {
+    TTextMetricsProvider& qt = PlatformTextMetrics();
+    EXPECT_TRUE(qt.IsFontInstalled("Times New Roman"));
+    EXPECT_TRUE(qt.IsFontInstalled("Courier New"));
+    EXPECT_TRUE(qt.IsFontInstalled("DejaVu Sans"));
+    EXPECT_FALSE(qt.IsFontInstalled("No Such Face 123"));
+    EXPECT_FALSE(qt.IsFontInstalled("sans-serif"));
+    EXPECT_EQ(qt.ResolveFamily("Arial"), "Liberation Sans");
+    EXPECT_EQ(qt.ResolveFamily("courier new"), "Liberation Mono");
+    EXPECT_EQ(qt.ResolveFamily("No Such Face 123", TFontPitch::fpFixed), "Liberation Mono");
+}
+
+TEST(QtTextMetricsTest, MetricsAreSane) {
+    TTextMetricsProvider& qt = PlatformTextMetrics();
+    TFontFace& face = qt.Face("Arial", -16);
+    const TTextMetric& m = face.Metric();
+    EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+    EXPECT_GE(m.Height, 16);
+    EXPECT_LE(m.Height, 20);
+    EXPECT_GT(m.Descent, 0);
+    EXPECT_EQ(m.InternalLeading, m.Height - 16);
+    EXPECT_GT(m.AveCharWidth, 4);
+    EXPECT_GE(m.MaxCharWidth, m.AveCharWidth);
+    EXPECT_EQ(m.Overhang, 0);
+    EXPECT_FALSE(m.FixedPitch);
+    EXPECT_LT(face.TextWidth(u"iiii"), face.TextWidth(u"WWWW"));
+    EXPECT_EQ(face.TextWidth(u"ab"), face.CharWidth(U'a') + face.CharWidth(U'b'));
+
+    TFontFace& mono = qt.Face("Courier New", -16);
+    EXPECT_TRUE(mono.Metric().FixedPitch);
+    EXPECT_EQ(mono.TextWidth(u"iiii"), mono.TextWidth(u"WWWW"));
+
+    // A cell height makes a face whose ascent plus descent is (about) that height.
+    TFontFace& cell = qt.Face("Arial", 20);
+    EXPECT_NEAR(cell.Metric().Height, 20, 1);
+    EXPECT_LT(cell.Spec().PixelSize, 20);
+
+    TFontFace& symbol = qt.Face("Symbol", -16);
+    EXPECT_EQ(symbol.Metric().Charset, SYMBOL_CHARSET);
+    EXPECT_EQ(face.Metric().Charset, ANSI_CHARSET);
+}
+
+TEST(QtTextMetricsTest, BoldIsWiderAndSizesScale) {
+    TTextMetricsProvider& qt = PlatformTextMetrics();
+    const std::u16string text = u"The quick brown fox jumps over the lazy dog";
+    const int normal = qt.Face("Arial", -16).TextWidth(text);
+    EXPECT_GT(qt.Face("Arial", -16, fsBold).TextWidth(text), normal);
+    const int twice = qt.Face("Arial", -32).TextWidth(text);
+    EXPECT_NEAR(twice, 2 * normal, normal / 10);
+}
+
+} // namespace
+} // namespace qv
