@@ -1,4 +1,5 @@
 #include "navpane/KeywordData.h"
+#include "navpane/NavigationData.h"
 #include "tests/navpane/BookFixture.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,40 @@ TEST(KeywordList, LoadsFromABookAndNamesTopics) {
     ASSERT_TRUE(file.Open(none.Path(), 0));
     list.LoadFrom(file);
     EXPECT_TRUE(list.Empty());
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(NavigationData, LoadsTreeAndIndexAndDecidesWhetherTheIndexShows) {
+    const std::string toc = WriteTocRecords({{0, 0, "Intro", "a.htm"}});
+    const struct {
+        std::vector<test::TBookEntry> Entries;
+        int Nodes;
+        std::size_t Rows;
+        bool EntryEmpty;
+        bool IndexVisible;
+    } cases[] = {
+        {{{"|TOC", "", toc}, {"|KEYWORDS", "", "k\ta.htm\t\r\n"}}, 1, 1, false, true},
+        {{{"|TOC", "", toc}}, 1, 0, false, false},
+        {{{"|TOC", "", toc}, {"|KEYWORDS", "", ""}}, 1, 0, true, false},
+        {{{"|KEYWORDS", "", "no tab\r\n"}}, 0, 0, false, true},
+        {{{"a.htm", "A", "x"}}, 0, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        const test::TTempBook book(c.Entries);
+        TQVFile file;
+        ASSERT_TRUE(file.Open(book.Path(), 0));
+        TNavigationData data;
+        data.Load(file);
+        EXPECT_EQ(data.Contents.Count(), c.Nodes);
+        EXPECT_EQ(data.IndexItems.size(), c.Rows);
+        EXPECT_EQ(data.KeywordsEntryEmpty, c.EntryEmpty);
+        EXPECT_EQ(data.IndexVisible, c.IndexVisible);
+    }
 }
 
 } // namespace

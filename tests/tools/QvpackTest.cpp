@@ -1,7 +1,6 @@
 #include "container/QVFile.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/HtmlTitle.h"
-#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +88,7 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
         }
         const TResult cat = Qvpack({"cat", P("book"), upper});
         EXPECT_EQ(cat.Status, 0) << name;
-        EXPECT_EQ(cat.Out, CompileSourceForm(name, ReadFile(file.path()), name)) << name;
+        EXPECT_EQ(cat.Out, SpecialSourceToEntry(name, ReadFile(file.path()))) << name;
     }
 
     ASSERT_EQ(Qvpack({"extract", P("book"), P("src")}).Status, 0);

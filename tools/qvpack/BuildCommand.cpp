@@ -7,7 +7,6 @@
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
-#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <algorithm>

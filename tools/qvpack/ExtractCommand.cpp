@@ -5,7 +5,6 @@
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
-#include "tools/qvpack/SourceForms.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #pragma once
-// Special entries whose source files are text forms: build compiles them, extract turns
-// them back into text. Every other entry is packed and extracted byte for byte.
+// The contents and keyword entries, whose source files are text forms: build compiles
+// them, extract turns them back into text (through SpecialEntries.h). Any other entry
+// passes through unchanged.
 
 #include <string>
 #include <string_view>

@@ -1,15 +1,13 @@
 #include "tools/qvpack/SpecialEntries.h"
 
 #include "platform/TemplateText.h"
+#include "platform/TextCompare.h"
 #include "tools/qvpack/ConfigPassword.h"
 #include "tools/qvpack/SourceForms.h"
-#include "platform/TextCompare.h"
 
 namespace qv::pack {
 namespace {
 
-// Source forms: the window template, the contents and the keywords are compiled from
-// text; the configuration has its password hashed.
 constexpr TSpecialFile kSpecialFiles[] = {
     {"config.txt", "|CONFIG"},     {"language.txt", "|LANGUAGE"}, {"about.htm", "|ABOUT"},
     {"icon.ico", "|MAINICON"},     {"splash.bmp", "|SPLASHBMP"},  {"mainform.txt", "|MAINFORM"},
@@ -46,8 +44,10 @@ std::string SpecialSourceToEntry(std::string_view entryName, std::string source)
     if (SameTextLocale(entryName, "|CONFIG")) {
         return ProtectPasswords(source);
     }
-    const auto file = FileForSpecialEntry(entryName);
-    return CompileSourceForm(entryName, source, file ? *file : std::string(entryName));
+    if (const auto file = FileForSpecialEntry(entryName)) {
+        return CompileSourceForm(entryName, source, *file);
+    }
+    return source;
 }
 
 std::string SpecialEntryToSource(std::string_view entryName, std::string entry) {

@@ -24,8 +24,10 @@ std::optional<std::string> SpecialEntryForFile(std::string_view relativePath);
 std::optional<std::string> FileForSpecialEntry(std::string_view entryName);
 
 // The entry bytes a special file's source form becomes when it is packed (the window
-// template is compiled from its text form), and back when it is extracted. Other files
-// pass through unchanged. Raises qv::Exception for source that does not translate.
+// template, the contents and the keywords are compiled from their text forms), and back
+// when it is extracted. Other files pass through unchanged. Raises qv::Exception for a
+// template that does not translate, and CommandError naming the file and line for
+// malformed contents or keywords.
 std::string SpecialSourceToEntry(std::string_view entryName, std::string source);
 std::string SpecialEntryToSource(std::string_view entryName, std::string entry);
 
