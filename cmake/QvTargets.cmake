@@ -8,6 +8,8 @@ function(qv_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h
        ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.qrc)
+  # A folder's main.cpp belongs to its program, not to its library.
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   set(cpp ${srcs})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the tree: `release` (the programs) or `check`
-# (AddressSanitizer and UndefinedBehaviorSanitizer, with the tests).
+# (AddressSanitizer and UndefinedBehaviorSanitizer, with the tests; warnings are errors).
 set -euo pipefail
 flavour=${1:-release}
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build/$flavour"
 case "$flavour" in
-  release) opts=(-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF) ;;
+  release) opts=(-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_WERROR=OFF) ;;
   check)   opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON -DQV_BENCH=OFF) ;;
-  bench)   opts=(-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON) ;;
+  bench)   opts=(-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON -DQV_WERROR=OFF) ;;
   *) echo "unknown flavour $flavour (release, check or bench)" >&2; exit 2 ;;
 esac
 if [ ! -f "$dir/build.ninja" ]; then

@@ -79,8 +79,10 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
             continue;
         }
         std::string name = file.path().lexically_relative(sample).generic_string();
+        std::string expected = ReadFile(file.path());
         if (const auto special = SpecialEntryForFile(name)) {
             name = *special;
+            expected = SpecialSourceToEntry(name, expected);
         }
         std::string upper = name;
         for (char& c : upper) {
@@ -88,7 +90,7 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
         }
         const TResult cat = Qvpack({"cat", P("book"), upper});
         EXPECT_EQ(cat.Status, 0) << name;
-        EXPECT_EQ(cat.Out, SpecialSourceToEntry(name, ReadFile(file.path()))) << name;
+        EXPECT_EQ(cat.Out, expected) << name;
     }
 
     ASSERT_EQ(Qvpack({"extract", P("book"), P("src")}).Status, 0);

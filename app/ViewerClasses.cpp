@@ -1,0 +1,32 @@
+// The classes a book's window template may name, and the main window's published methods
+// that its event properties may bind to.
+
+#include "app/uQVviewMain.h"
+#include "platform/ClassRegistry.h"
+#include "platform/StandardClasses.h"
+
+namespace qv {
+
+void RegisterViewerClasses(TClassRegistry& registry) {
+    if (registry.FindType(typeid(TFrmMain)) != nullptr) {
+        return;
+    }
+    if (registry.FindType(typeid(TForm)) == nullptr) {
+        RegisterStandardClasses(registry);
+    }
+    auto main = RegisterClass<TFrmMain, TForm>(registry, "TFrmMain", false);
+    main.Method("FormCreate", &TFrmMain::FormCreate);
+    main.Method("FormDestroy", &TFrmMain::FormDestroy);
+    main.Method("CloseSplashForm", &TFrmMain::CloseSplashForm);
+    main.Method("CommandButtonClick", &TFrmMain::CommandButtonClick);
+    main.Method("OpenFile", &TFrmMain::OpenFile);
+    main.Method("CloseFile", &TFrmMain::CloseFile);
+    main.Method("ConnectMainForm", &TFrmMain::ConnectMainForm);
+    main.Method("ExecCommand", &TFrmMain::ExecCommand);
+    main.MethodAs<std::string(const std::string&)>(
+        "Lang", [](TFrmMain& form, const std::string& key) { return form.Lang(key); });
+    main.Method("MessBox", &TFrmMain::MessBox);
+    main.Method("PlayWAV", &TFrmMain::PlayWAV);
+}
+
+} // namespace qv

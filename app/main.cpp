@@ -1,0 +1,87 @@
+// qvview [--help] [--version] [--screenshot=FILE.png] [DOCUMENT [COMMAND]]
+//
+// Opens DOCUMENT (by default the executable itself, which carries its own book) and runs
+// COMMAND (by default showing the book's start page). With --screenshot the window is
+// saved as a picture once start-up is done, and the program ends.
+
+#include "app/CustomDialogs.h"
+#include "app/uQVviewMain.h"
+#include "platform/Application.h"
+#include "platform/ClassRegistry.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qvview [--help] [--version] [--screenshot=FILE.png] [DOCUMENT [COMMAND]]\n"
+    "  DOCUMENT  the book to open (default: this program's own file)\n"
+    "  COMMAND   what to show first (default: the book's start page)\n"
+    "  --screenshot=FILE.png  save a picture of the window after start-up and exit\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    std::vector<std::string> positional;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg.rfind("--", 0) == 0) {
+            if (arg == "--") {
+                options = false;
+            } else if (arg == "--help") {
+                std::cout << kUsage;
+                return 0;
+            } else if (arg == "--version") {
+                std::cout << "qvview 0.1.0\n";
+                return 0;
+            } else if (arg.rfind("--screenshot=", 0) == 0 && arg.size() > 13) {
+                screenshot = arg.substr(13);
+            } else {
+                std::cerr << "qvview: unknown option " << arg << "\n" << kUsage;
+                return 2;
+            }
+            continue;
+        }
+        options = false;
+        positional.push_back(arg);
+    }
+    if (positional.size() > 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+
+    qv::Application().Initialize(argc, argv);
+    qv::RegisterViewerClasses(qv::ClassRegistry());
+    if (!screenshot.empty()) {
+        // Nobody is there to answer a dialog: messages go to standard error only.
+        qv::SetMessageBoxHandler([](const qv::TMessageBoxRequest&) { return qv::IDOK; });
+        qv::SetDialogHandler([](const qv::TDialogRequest&) { return qv::TDialogAnswer{}; });
+    }
+
+    auto form = std::make_unique<qv::TFrmMain>(nullptr);
+    form->SetStartArguments(positional.empty() ? "" : positional[0],
+                            positional.size() > 1 ? positional[1] : "");
+    try {
+        form->FormCreate(form.get());
+    } catch (const qv::EStartupAbort& e) {
+        std::cerr << "qvview: " << e.what() << "\n";
+        return 1;
+    }
+    if (!screenshot.empty()) {
+        qv::Application().ProcessMessages();
+        if (!form->SaveScreenshot(screenshot)) {
+            std::cerr << "qvview: cannot write " << screenshot << "\n";
+            return 1;
+        }
+        std::cout << "saved a picture of the window to " << screenshot << "\n";
+        return 0;
+    }
+    return qv::Application().Run();
+}

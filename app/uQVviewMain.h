@@ -1,0 +1,109 @@
+#pragma once
+// The main window of the viewer. It owns the open book (DocFile), its configuration and
+// language lines, and every control the book's window template creates; start-up runs in
+// FormCreate and OpenFile.
+
+#include "app/ConfigLines.h"
+#include "platform/Exception.h"
+#include "platform/Form.h"
+#include "platform/MemoryStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class TQVFile;
+class TStatusBar;
+class TTimer;
+class TClassRegistry;
+
+// Start-up ended after its message was shown: the process ends with status 1.
+class EStartupAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TFrmMain : public TForm {
+public:
+    explicit TFrmMain(TComponent* owner);
+    ~TFrmMain() override;
+
+    // Published methods: a window template's event properties may name them.
+    void FormCreate(TComponent* sender);
+    void FormDestroy(TComponent* sender);
+    void OpenFile(const std::string& fileName, const std::string& command);
+    void CloseFile();
+    void ConnectMainForm();
+    void ExecCommand(const std::string& command);
+    void CommandButtonClick(TComponent* sender);
+    std::string Lang(const std::string& key) const;
+    int MessBox(const std::string& text, std::uint32_t flags);
+    void PlayWAV(TMemoryStream* stream, bool play);
+    void CloseSplashForm(TComponent* sender);
+
+    // The document and command FormCreate takes; set from the command line before.
+    void SetStartArguments(const std::string& documentFile, const std::string& command) {
+        startFile_ = documentFile;
+        startCommand_ = command;
+    }
+
+    const std::string& FileName() const { return fileName_; }
+    TQVFile* DocFile() const { return docFile_; }
+    const TConfigLines& Config() const { return config_; }
+    const TConfigLines& Language() const { return language_; }
+    TStatusBar* StatusLine() const { return statusLine_; }
+    const std::string& DefaultTopic() const { return defaultTopic_; }
+    const std::string& CurrentTopic() const { return currentTopic_; }
+    std::int8_t Charset() const { return charset_; }
+    bool PopupMenuEnabled() const { return popupMenuEnabled_; }
+    bool Opening() const { return opening_; }
+    bool DocumentReady() const { return documentReady_; }
+    bool DefaultShown() const { return defaultShown_; }
+    TForm* SplashForm() const { return splashForm_.get(); }
+    const std::string& LastCommand() const { return lastCommand_; }
+
+    const std::string& PageWav() const { return pageWav_; }
+    const std::string& LocalLinkCoverWav() const { return localLinkCoverWav_; }
+    const std::string& HttpLinkCoverWav() const { return httpLinkCoverWav_; }
+    const std::string& LocalLinkClickWav() const { return localLinkClickWav_; }
+    const std::string& HttpLinkClickWav() const { return httpLinkClickWav_; }
+
+private:
+    [[noreturn]] void Fatal(const std::string& text);
+    [[noreturn]] void FatalDialog(const std::string& text, const std::string& okCaption);
+    void ReadTemplate();
+    void PlaceWindow();
+    void LoadIcon();
+    void ShowSplash();
+    void ApplyCharset();
+    void CheckPassword();
+    void SetBusyCursor(bool busy);
+
+    std::string startFile_;
+    std::string startCommand_;
+    std::string fileName_;
+    TQVFile* docFile_ = nullptr;
+    TConfigLines config_;
+    TConfigLines language_;
+    TStatusBar* statusLine_ = nullptr;
+    std::string defaultTopic_;
+    std::string currentTopic_;
+    std::string pageWav_, localLinkCoverWav_, httpLinkCoverWav_, localLinkClickWav_,
+        httpLinkClickWav_;
+    std::int8_t charset_ = 1;
+    bool popupMenuEnabled_ = true;
+    bool opening_ = false;
+    bool defaultShown_ = false;
+    bool documentReady_ = false;
+    std::unique_ptr<TForm> splashForm_;
+    std::unique_ptr<TMemoryStream> soundBuffer_;
+    std::string lastCommand_;
+};
+
+// Registers the main window and its published methods, and every class a template may
+// name, once.
+void RegisterViewerClasses(TClassRegistry& registry);
+
+} // namespace qv

@@ -1,0 +1,196 @@
+#include "app/CustomDialogs.h"
+#include "app/uQVviewMain.h"
+#include "container/QVFile.h"
+#include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Label.h"
+#include "platform/MessageBox.h"
+#include "platform/Screen.h"
+#include "platform/TemplateText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace qv {
+namespace {
+
+constexpr const char* kTemplate = R"(object FrmMain: TFrmMain
+  Left = 10
+  Top = 10
+  Width = 400
+  Height = 300
+  Caption = 'design'
+  object Title: TLabel
+    Left = 8
+    Top = 8
+    Caption = '<%title%>'
+  end
+  object GoBack: TButton
+    Left = 8
+    Top = 40
+    Width = 75
+    Height = 25
+    Caption = 'GOBACK'
+    Hint = 'GOBACK'
+  end
+  object PRINT: TButton
+    Left = 88
+    Top = 40
+    Width = 75
+    Height = 25
+    Caption = 'Untranslated'
+  end
+end
+)";
+
+// Records every message, dialog and beep of start-up, answering dialogs as told.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterViewerClasses(ClassRegistry());
+        Screen().SetTestSize(TPoint{1024, 768});
+        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
+            messages.push_back(r.Text);
+            return IDOK;
+        });
+        SetDialogHandler([this](const TDialogRequest& r) {
+            dialogs.push_back(r);
+            TDialogAnswer a;
+            a.ModalResult = mrOk;
+            if (r.Input && typed) {
+                a.Value = *typed;
+            }
+            return a;
+        });
+        SetBeepHandler([this] { ++beeps; });
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("qv-startup-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        SetDialogHandler({});
+        SetBeepHandler({});
+        Screen().SetTestSize(std::nullopt);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string Book(const std::vector<std::pair<std::string, std::string>>& entries,
+                     std::int32_t version = 100) {
+        const std::string path = (dir / ("book" + std::to_string(++books))).string();
+        TQVFile w;
+        w.Open(path, -1);
+        w.SetVersion(version);
+        for (const auto& [name, data] : entries) {
+            w.AddEntry(name, "", data);
+        }
+        w.Close();
+        return path;
+    }
+    std::string StandardBook(const std::string& config) {
+        return Book({{"|CONFIG", config},
+                     {"|LANGUAGE", "GOBACK.caption=Back\r\nGOBACK.hint=Go back\r\nOK=Fine\r\n"
+                                   "INVALIDPASSWORD=Wrong password\r\nPASSWORD=Password:"},
+                     {"|MAINFORM", CompileTemplateText(kTemplate)},
+                     {"index.htm", "<title>Start</title>"}});
+    }
+    std::unique_ptr<TFrmMain> Start(const std::string& book, const std::string& command = "") {
+        auto form = std::make_unique<TFrmMain>(nullptr);
+        form->SetStartArguments(book, command);
+        form->FormCreate(form.get());
+        return form;
+    }
+    std::string AbortMessage(const std::string& book) {
+        try {
+            Start(book);
+        } catch (const EStartupAbort& e) {
+            return e.what();
+        }
+        return "(no abort)";
+    }
+
+    std::vector<std::string> messages;
+    std::vector<TDialogRequest> dialogs;
+    std::optional<std::string> typed;
+    int beeps = 0;
+    int books = 0;
+    std::filesystem::path dir;
+};
+
+TEST_F(StartupTest, OpensABookAndConnectsItsTemplate) {
+    auto form = Start(StandardBook("TITLE=My Book\r\nCONTENTS=index.htm#top\r\nLEFT=512\r\n"
+                                   "WIDTH=512\r\n"));
+    EXPECT_EQ(form->Caption(), "My Book");
+    EXPECT_EQ(Application().Title(), "My Book");
+    EXPECT_EQ(form->Left(), 512);
+    EXPECT_EQ(form->Width(), 512);
+    EXPECT_EQ(form->Top(), (768 - 300) / 2);
+    EXPECT_EQ(form->Height(), 300);
+    auto* title = dynamic_cast<TLabel*>(form->FindComponent("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Caption(), "My Book");
+    auto* back = dynamic_cast<TButton*>(form->FindComponent("GoBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Caption(), "Back");
+    EXPECT_EQ(back->Hint(), "Go back");
+    auto* print = dynamic_cast<TButton*>(form->FindComponent("PRINT"));
+    EXPECT_EQ(print->Caption(), "Untranslated.caption");
+    EXPECT_EQ(form->DefaultTopic(), "index.htm#top");
+    EXPECT_EQ(form->LastCommand(), "d:index.htm#top");
+    EXPECT_TRUE(form->DocumentReady());
+    EXPECT_FALSE(form->Opening());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(StartupTest, FatalStartsEndWithTheirMessages) {
+    EXPECT_EQ(AbortMessage(Book({{"|CONFIG", "TITLE=x"}})), "No form template defined");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Caption, "Error");
+    EXPECT_EQ(dialogs[0].Captions, std::vector<std::string>{"OK"});
+
+    EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", "garbage"}})), "No form template defined");
+    EXPECT_EQ(AbortMessage((dir / "no-such-file").string()), "No form template defined");
+    EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", CompileTemplateText(kTemplate)}}, 101)),
+              "This viewer is not up-to-date. Please get a newer version.");
+    EXPECT_EQ(messages.back(), "This viewer is not up-to-date. Please get a newer version.");
+
+    const std::string misspelt = CompileTemplateText(
+        "object FrmMain: TFrmMain\n  object B: TButton\n    Captoin = 'x'\n  end\nend\n");
+    EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", misspelt}})), "No form template defined");
+}
+
+TEST_F(StartupTest, AsksForThePassword) {
+    const std::string book = StandardBook("TITLE=Locked\r\nPASSWORD=sesame\r\n");
+    typed = "wrong";
+    EXPECT_EQ(AbortMessage(book), "Wrong password");
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].Input);
+    EXPECT_TRUE(dialogs[0].Masked);
+    EXPECT_EQ(dialogs[0].Text, "Password:");
+    EXPECT_EQ(dialogs[1].Captions, std::vector<std::string>{"Fine"});
+
+    typed.reset(); // cancelled
+    EXPECT_EQ(AbortMessage(book), "Wrong password");
+
+    typed = "sesame";
+    auto form = Start(book);
+    EXPECT_EQ(form->Caption(), "Locked");
+}
+
+TEST_F(StartupTest, OpeningTheSameFileAgainOnlyRunsTheCommand) {
+    const std::string book = StandardBook("TITLE=Once\r\nCONTENTS=index.htm\r\n");
+    auto form = Start(book);
+    TQVFile* first = form->DocFile();
+    form->OpenFile(book, "GOINDEX");
+    EXPECT_EQ(form->DocFile(), first);
+    EXPECT_EQ(form->LastCommand(), "GOINDEX");
+}
+
+} // namespace
+} // namespace qv
