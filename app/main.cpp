@@ -71,7 +71,11 @@ int main(int argc, char** argv) {
     try {
         form->FormCreate(form.get());
     } catch (const qv::EStartupAbort& e) {
-        std::cerr << "qvview: " << e.what() << "\n";
+        std::cerr << "qvview: " << e.what();
+        if (!e.Detail().empty()) {
+            std::cerr << " (" << e.Detail() << ")";
+        }
+        std::cerr << "\n";
         return 1;
     }
     if (!screenshot.empty()) {

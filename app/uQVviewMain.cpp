@@ -77,11 +77,12 @@ void TFrmMain::Fatal(const std::string& text) {
     throw EStartupAbort(Lang(text));
 }
 
-void TFrmMain::FatalDialog(const std::string& text, const std::string& okCaption) {
+void TFrmMain::FatalDialog(const std::string& text, const std::string& okCaption,
+                           const std::string& detail) {
     SetBusyCursor(false);
     CustomMessageDlg("Error", text, TMsgDlgType::mtError, ButtonBit(TMsgDlgBtn::mbOK), {okCaption},
                      0);
-    throw EStartupAbort(text);
+    throw EStartupAbort(text, detail);
 }
 
 void TFrmMain::OpenFile(const std::string& fileName, const std::string& command) {
@@ -149,8 +150,8 @@ void TFrmMain::ReadTemplate() {
         ReadComponentRes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                    bytes.size()),
                          *this);
-    } catch (const std::exception&) {
-        FatalDialog(kNoTemplate, "OK");
+    } catch (const std::exception& e) {
+        FatalDialog(kNoTemplate, "OK", e.what());
     }
     PlaceWindow();
 }

@@ -20,9 +20,16 @@ class TTimer;
 class TClassRegistry;
 
 // Start-up ended after its message was shown: the process ends with status 1.
+// Detail, when there is one, says what went wrong beneath the message (for authors; it
+// goes to standard error, not to the reader's dialog).
 class EStartupAbort : public Exception {
 public:
-    using Exception::Exception;
+    explicit EStartupAbort(const std::string& message, std::string detail = {})
+        : Exception(message), detail_(std::move(detail)) {}
+    const std::string& Detail() const { return detail_; }
+
+private:
+    std::string detail_;
 };
 
 class TFrmMain : public TForm {
@@ -72,7 +79,8 @@ public:
 
 private:
     [[noreturn]] void Fatal(const std::string& text);
-    [[noreturn]] void FatalDialog(const std::string& text, const std::string& okCaption);
+    [[noreturn]] void FatalDialog(const std::string& text, const std::string& okCaption,
+                                  const std::string& detail = {});
     void ReadTemplate();
     void PlaceWindow();
     void LoadIcon();
