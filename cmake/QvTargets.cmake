@@ -66,6 +66,8 @@ function(qv_benchmarks)
       endif()
     endforeach()
     target_link_libraries(bench_${stem} PRIVATE benchmark::benchmark ZLIB::ZLIB)
+    target_compile_definitions(bench_${stem} PRIVATE
+      QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   endforeach()
 endfunction()
 
