@@ -7,6 +7,8 @@
 #include "platform/Label.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
+#include "platform/Sound.h"
+#include "platform/Timer.h"
 #include "platform/TemplateText.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,53 @@ TEST_F(StartupTest, OpeningTheSameFileAgainOnlyRunsTheCommand) {
     form->OpenFile(book, "GOINDEX");
     EXPECT_EQ(form->DocFile(), first);
     EXPECT_EQ(form->LastCommand(), "GOINDEX");
+}
+
+// A 3 × 2 bitmap file, 24 bits per pixel.
+std::string SmallBmp() {
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+        return s;
+    };
+    const std::string pixels(2 * 12, '\x80'); // rows padded to 12 bytes
+    return "BM" + le(54 + pixels.size(), 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(3, 4) +
+           le(2, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(pixels.size(), 4) + le(2835, 4) +
+           le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
+}
+
+TEST_F(StartupTest, ShowsTheSplashAndPlaysTheStartSoundFromACopy) {
+    std::vector<std::string> played;
+    SetSoundHandler([&](std::span<const std::uint8_t> wav) {
+        played.emplace_back(reinterpret_cast<const char*>(wav.data()), wav.size());
+    });
+    const std::string wav = "RIFF....WAVEfmt sound bytes";
+    const std::string book = Book({{"|CONFIG", "TITLE=Noisy\r\nSPLASHWAV=hello.wav\r\nPAGEWAV=page.wav"},
+                                   {"|MAINFORM", CompileTemplateText(kTemplate)},
+                                   {"|SPLASHBMP", SmallBmp()},
+                                   {"hello.wav", wav}});
+    auto form = Start(book);
+    SetSoundHandler({});
+    ASSERT_NE(form->SplashForm(), nullptr);
+    EXPECT_EQ(form->SplashForm()->ClientWidth(), 3);
+    EXPECT_EQ(form->SplashForm()->ClientHeight(), 2);
+    TTimer* timer = nullptr;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        if (auto* t = dynamic_cast<TTimer*>(form->Components(i))) {
+            timer = t;
+        }
+    }
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Interval(), 2500);
+    form->CloseSplashForm(timer); // frees the timer
+    EXPECT_FALSE(form->SplashForm()->Visible());
+
+    // The stop of whatever played before, then the sound itself.
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1], wav);
+    EXPECT_EQ(form->PageWav(), "page.wav");
 }
 
 } // namespace
