@@ -24,7 +24,7 @@ namespace qv {
 // The Qt font that draws a face, and its metrics.
 class TQtFace {
 public:
-    explicit TQtFace(const TFaceSpec& spec);
+    explicit TQtFace(const TFaceSpec& faceSpec);
     QFont Font;
     QFontMetricsF Metrics;
 
@@ -44,7 +44,7 @@ struct TRegion::TImpl {
 };
 
 // A face measured with fixed metrics (see TFixedTextMetrics).
-std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& spec, int height, double advanceRatio);
+std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& faceSpec, int height, double advanceRatio);
 
 // Faces report the character set they were asked for; the default set realises as ANSI.
 inline TFontCharset ReportedCharset(TFontCharset requested) {

@@ -13,27 +13,27 @@
 namespace qv {
 namespace {
 
-QFont MakeQFont(const TFaceSpec& spec) {
-    QFont font(QString::fromStdString(spec.DrawFamily.empty() ? spec.Family : spec.DrawFamily));
-    if (spec.Stretch != 100)
-        font.setStretch(spec.Stretch);
-    font.setPixelSize(std::max(1, spec.PixelSize));
-    font.setBold((spec.Style & fsBold) != 0);
-    font.setItalic((spec.Style & fsItalic) != 0);
-    font.setUnderline((spec.Style & fsUnderline) != 0);
-    font.setStrikeOut((spec.Style & fsStrikeOut) != 0);
+QFont MakeQFont(const TFaceSpec& faceSpec) {
+    QFont font(QString::fromStdString(faceSpec.DrawFamily.empty() ? faceSpec.Family : faceSpec.DrawFamily));
+    if (faceSpec.Stretch != 100)
+        font.setStretch(faceSpec.Stretch);
+    font.setPixelSize(std::max(1, faceSpec.PixelSize));
+    font.setBold((faceSpec.Style & fsBold) != 0);
+    font.setItalic((faceSpec.Style & fsItalic) != 0);
+    font.setUnderline((faceSpec.Style & fsUnderline) != 0);
+    font.setStrikeOut((faceSpec.Style & fsStrikeOut) != 0);
     // Advances are measured per character and summed, as the layout places them; kerning
     // pairs would make drawn text disagree with the measured widths.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
-    if (spec.Pitch == TFontPitch::fpFixed)
+    if (faceSpec.Pitch == TFontPitch::fpFixed)
         font.setFixedPitch(true);
     return font;
 }
 
 class TQtFontFace : public TFontFace {
 public:
-    TQtFontFace(TFaceSpec spec, TTextMetric metric) : TFontFace(std::move(spec), metric) {}
+    TQtFontFace(TFaceSpec faceSpec, TTextMetric metric) : TFontFace(std::move(faceSpec), metric) {}
 
 protected:
     int MeasureChar(char32_t codePoint) override {
@@ -81,7 +81,7 @@ void EnsureGuiApplication() {
     (void)app;
 }
 
-TQtFace::TQtFace(const TFaceSpec& spec) : Font(MakeQFont(spec)), Metrics(Font) {
+TQtFace::TQtFace(const TFaceSpec& faceSpec) : Font(MakeQFont(faceSpec)), Metrics(Font) {
     direct_.fill(0xFFFFFFFFu);
 }
 
@@ -175,10 +175,10 @@ std::string TQtTextMetrics::ResolveFamily(std::string_view name, TFontPitch pitc
     return family;
 }
 
-std::unique_ptr<TFontFace> TQtTextMetrics::MakeFace(const TFaceSpec& spec, int height) {
+std::unique_ptr<TFontFace> TQtTextMetrics::MakeFace(const TFaceSpec& faceSpec, int height) {
     if (!HaveGuiApplication())
-        return MakeFixedFace(spec, height, 0.5);
-    TFaceSpec realised = spec;
+        return MakeFixedFace(faceSpec, height, 0.5);
+    TFaceSpec realised = faceSpec;
     if (height > 0) {
         // A cell height: find the em size whose ascent plus descent makes that height.
         realised.PixelSize = height;
@@ -197,8 +197,8 @@ std::unique_ptr<TFontFace> TQtTextMetrics::MakeFace(const TFaceSpec& spec, int h
     m.ExternalLeading = std::max(0, fm.leading());
     m.AveCharWidth = fm.averageCharWidth();
     m.MaxCharWidth = fm.maxWidth();
-    m.Overhang = (spec.Style & fsItalic) != 0 ? m.Height / 10 : 0;
-    m.Charset = ReportedCharset(spec.Charset);
+    m.Overhang = (faceSpec.Style & fsItalic) != 0 ? m.Height / 10 : 0;
+    m.Charset = ReportedCharset(faceSpec.Charset);
     m.FixedPitch = QFontInfo(font).fixedPitch();
     return std::make_unique<TQtFontFace>(std::move(realised), m);
 }

@@ -48,8 +48,8 @@ bool EqualsSymbol(std::string_view name) {
 
 class TFixedFace : public TFontFace {
 public:
-    TFixedFace(TFaceSpec spec, TTextMetric metric, int advance)
-        : TFontFace(std::move(spec), metric), advance_(advance) {}
+    TFixedFace(TFaceSpec faceSpec, TTextMetric metric, int advance)
+        : TFontFace(std::move(faceSpec), metric), advance_(advance) {}
 
 protected:
     int MeasureChar(char32_t codePoint) override { return codePoint < 0x20 ? 0 : advance_; }
@@ -60,7 +60,7 @@ private:
 
 } // namespace
 
-TFontFace::TFontFace(TFaceSpec spec, TTextMetric metric) : spec_(std::move(spec)), metric_(metric) {
+TFontFace::TFontFace(TFaceSpec faceSpec, TTextMetric metric) : spec_(std::move(faceSpec)), metric_(metric) {
     direct_.fill(-1);
 }
 
@@ -144,36 +144,36 @@ TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFont
     height = std::clamp(height, -MaxPixelHeight, MaxPixelHeight);
     style &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
 
-    TFaceSpec spec;
-    spec.Family = ResolveFamily(name, pitch);
-    spec.PixelSize = height < 0 ? -height : 0;
-    spec.Style = style;
-    spec.Charset = IsSymbolFace(name) ? SYMBOL_CHARSET : charset;
-    spec.SymbolEncoding = EqualsSymbol(name);
-    spec.Pitch = pitch;
+    TFaceSpec faceSpec;
+    faceSpec.Family = ResolveFamily(name, pitch);
+    faceSpec.PixelSize = height < 0 ? -height : 0;
+    faceSpec.Style = style;
+    faceSpec.Charset = IsSymbolFace(name) ? SYMBOL_CHARSET : charset;
+    faceSpec.SymbolEncoding = EqualsSymbol(name);
+    faceSpec.Pitch = pitch;
 
-    std::string key = LowerAscii(spec.Family);
+    std::string key = LowerAscii(faceSpec.Family);
     key += '|';
     key += std::to_string(height);
     key += '|';
     key += std::to_string(style);
     key += '|';
-    key += std::to_string(spec.Charset);
+    key += std::to_string(faceSpec.Charset);
     key += '|';
     key += std::to_string(static_cast<int>(pitch));
-    if (spec.SymbolEncoding)
+    if (faceSpec.SymbolEncoding)
         key += "|symbol";
     auto found = faces_.find(key);
     if (found != faces_.end())
         return *found->second;
-    auto face = MakeFace(spec, height);
+    auto face = MakeFace(faceSpec, height);
     TFontFace& ref = *face;
     faces_.emplace(std::move(key), std::move(face));
     return ref;
 }
 
-std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& spec, int height, double advanceRatio) {
-    TFaceSpec realised = spec;
+std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& faceSpec, int height, double advanceRatio) {
+    TFaceSpec realised = faceSpec;
     const int em = std::max(1, height < 0 ? -height : height);
     realised.PixelSize = em;
     // Monospaced glyphs advance 0.6 em; narrow them to the fixed advance.
@@ -188,8 +188,8 @@ std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& spec, int height, doub
     const int advance = std::max(1, static_cast<int>(std::lround(em * advanceRatio)));
     m.AveCharWidth = advance;
     m.MaxCharWidth = advance;
-    m.Overhang = (spec.Style & fsItalic) != 0 ? m.Height / 10 : 0;
-    m.Charset = ReportedCharset(spec.Charset);
+    m.Overhang = (faceSpec.Style & fsItalic) != 0 ? m.Height / 10 : 0;
+    m.Charset = ReportedCharset(faceSpec.Charset);
     m.FixedPitch = true;
     return std::make_unique<TFixedFace>(std::move(realised), m, advance);
 }
@@ -202,8 +202,8 @@ std::string TFixedTextMetrics::ResolveFamily(std::string_view name, TFontPitch p
     return FallbackFamily(name, pitch);
 }
 
-std::unique_ptr<TFontFace> TFixedTextMetrics::MakeFace(const TFaceSpec& spec, int height) {
-    return MakeFixedFace(spec, height, advanceRatio_);
+std::unique_ptr<TFontFace> TFixedTextMetrics::MakeFace(const TFaceSpec& faceSpec, int height) {
+    return MakeFixedFace(faceSpec, height, advanceRatio_);
 }
 
 TTextMetricsProvider& PlatformTextMetrics() {

@@ -61,7 +61,7 @@ public:
     TFontFace& operator=(const TFontFace&) = delete;
 
     const TTextMetric& Metric() const { return metric_; }
-    const TFaceSpec& Spec() const { return spec_; }
+    const TFaceSpec& FaceSpec() const { return spec_; }
 
     // The advance of one character (a code point); control characters below U+0020 have none.
     int CharWidth(char32_t codePoint);
@@ -90,7 +90,7 @@ public:
     TQtFace& Qt();
 
 protected:
-    TFontFace(TFaceSpec spec, TTextMetric metric);
+    TFontFace(TFaceSpec faceSpec, TTextMetric metric);
     // Asked on a cache miss only.
     virtual int MeasureChar(char32_t codePoint) = 0;
 
@@ -123,7 +123,7 @@ public:
                                       TFontPitch pitch = TFontPitch::fpDefault) = 0;
 
 protected:
-    virtual std::unique_ptr<TFontFace> MakeFace(const TFaceSpec& spec, int height) = 0;
+    virtual std::unique_ptr<TFontFace> MakeFace(const TFaceSpec& faceSpec, int height) = 0;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<TFontFace>> faces_;
@@ -140,7 +140,7 @@ public:
                               TFontPitch pitch = TFontPitch::fpDefault) override;
 
 protected:
-    std::unique_ptr<TFontFace> MakeFace(const TFaceSpec& spec, int height) override;
+    std::unique_ptr<TFontFace> MakeFace(const TFaceSpec& faceSpec, int height) override;
 
 private:
     std::unordered_map<std::string, std::string> families_;
@@ -157,7 +157,7 @@ public:
                               TFontPitch pitch = TFontPitch::fpDefault) override;
 
 protected:
-    std::unique_ptr<TFontFace> MakeFace(const TFaceSpec& spec, int height) override;
+    std::unique_ptr<TFontFace> MakeFace(const TFaceSpec& faceSpec, int height) override;
 
 private:
     double advanceRatio_;

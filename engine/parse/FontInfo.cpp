@@ -58,25 +58,25 @@ int FontHeightForPoints(double points) {
     return -static_cast<int>(std::lround(ScreenPixelsPerInch() * points / 72.0));
 }
 
-TFont ToPlatformFont(const TFontSpec& spec) {
+TFont ToPlatformFont(const TFontSpec& fontSpec) {
     TFont font;
     font.BeginUpdate();
-    font.SetName(spec.Name);
+    font.SetName(fontSpec.Name);
     font.SetPixelsPerInch(ScreenPixelsPerInch());
-    font.SetHeight(spec.Height);
-    font.SetStyle(static_cast<TFontStyles>((spec.Bold ? fsBold : 0) | (spec.Italic ? fsItalic : 0) |
-                                           (spec.Underline ? fsUnderline : 0) |
-                                           (spec.StrikeOut ? fsStrikeOut : 0)));
-    font.SetColor(spec.Color);
-    font.SetCharset(static_cast<TFontCharset>(spec.CharSet));
+    font.SetHeight(fontSpec.Height);
+    font.SetStyle(static_cast<TFontStyles>((fontSpec.Bold ? fsBold : 0) | (fontSpec.Italic ? fsItalic : 0) |
+                                           (fontSpec.Underline ? fsUnderline : 0) |
+                                           (fontSpec.StrikeOut ? fsStrikeOut : 0)));
+    font.SetColor(fontSpec.Color);
+    font.SetCharset(static_cast<TFontCharset>(fontSpec.CharSet));
     font.EndUpdate();
     return font;
 }
 
 namespace {
 
-TFontMeasure MeasureOnPlatform(const TFontSpec& spec) {
-    const TTextMetric& m = TextMetrics().Face(ToPlatformFont(spec)).Metric();
+TFontMeasure MeasureOnPlatform(const TFontSpec& fontSpec) {
+    const TTextMetric& m = TextMetrics().Face(ToPlatformFont(fontSpec)).Metric();
     return {m.Height - m.InternalLeading, m.Charset == SYMBOL_CHARSET};
 }
 

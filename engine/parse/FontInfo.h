@@ -55,8 +55,8 @@ using TFontInstalledCheck = std::function<bool(std::string_view family)>;
 void SetFontInstalledCheck(TFontInstalledCheck check);
 bool IsFontInstalled(std::string_view family);
 
-// The platform font for a resolved spec.
-TFont ToPlatformFont(const TFontSpec& spec);
+// The platform font for a resolved fontSpec.
+TFont ToPlatformFont(const TFontSpec& fontSpec);
 
 // What the platform reports after realising a font.
 struct TFontMeasure {
@@ -66,7 +66,7 @@ struct TFontMeasure {
 // Replaces the platform's measuring (tests); nullptr restores it.
 using TFontMeasurer = std::function<TFontMeasure(const TFontSpec& font)>;
 void SetFontMeasurer(TFontMeasurer measurer);
-// Realises the spec's metrics through the platform's text metrics (or the measurer set).
+// Realises the fontSpec's metrics through the platform's text metrics (or the measurer set).
 void MeasureFont(TFontSpec& font);
 
 // The first installed face of a comma-separated family list, names trimmed and unquoted,

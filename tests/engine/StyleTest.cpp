@@ -394,23 +394,23 @@ namespace {
 
 TEST(FontResolution, ConvertsToThePlatformFontAndMeasuresThere) {
     SetScreenPixelsPerInch(96);
-    TFontSpec spec;
-    spec.Name = "Arial";
-    spec.Height = FontHeightForPoints(9);
-    spec.Bold = true;
-    spec.Underline = true;
-    spec.CharSet = 204;
-    spec.Color = RGBColor(10, 20, 30);
-    const TFont font = ToPlatformFont(spec);
+    TFontSpec fontSpec;
+    fontSpec.Name = "Arial";
+    fontSpec.Height = FontHeightForPoints(9);
+    fontSpec.Bold = true;
+    fontSpec.Underline = true;
+    fontSpec.CharSet = 204;
+    fontSpec.Color = RGBColor(10, 20, 30);
+    const TFont font = ToPlatformFont(fontSpec);
     EXPECT_EQ(font.Name(), "Arial");
     EXPECT_EQ(font.Height(), -12);
     EXPECT_EQ(font.Style(), fsBold | fsUnderline);
     EXPECT_EQ(font.Charset(), 204);
     EXPECT_EQ(font.Color(), RGBColor(10, 20, 30));
-    MeasureFont(spec);
-    EXPECT_GT(spec.EmPixels, 0);
-    EXPECT_EQ(spec.ExPixels, spec.EmPixels / 2);
-    EXPECT_EQ(spec.CharSet, 204);
+    MeasureFont(fontSpec);
+    EXPECT_GT(fontSpec.EmPixels, 0);
+    EXPECT_EQ(fontSpec.ExPixels, fontSpec.EmPixels / 2);
+    EXPECT_EQ(fontSpec.CharSet, 204);
 }
 
 } // namespace

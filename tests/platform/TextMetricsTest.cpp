@@ -80,12 +80,12 @@ TEST(QtTextMetricsTest, MetricsAreSane) {
     // A cell height makes a face whose ascent plus descent is (about) that height.
     TFontFace& cell = qt.Face("Arial", 20);
     EXPECT_NEAR(cell.Metric().Height, 20, 1);
-    EXPECT_LT(cell.Spec().PixelSize, 20);
+    EXPECT_LT(cell.FaceSpec().PixelSize, 20);
 
     TFontFace& symbol = qt.Face("Symbol", -16);
     EXPECT_EQ(symbol.Metric().Charset, SYMBOL_CHARSET);
     // Symbol text shows Greek letters and signs for its codes, also at U+F0xx.
-    TFontFace& symbolFamily = qt.Face(symbol.Spec().Family, -16);
+    TFontFace& symbolFamily = qt.Face(symbol.FaceSpec().Family, -16);
     EXPECT_EQ(symbol.Shown(U'p'), U'\u03C0');
     EXPECT_EQ(symbol.Shown(0xF0B3), U'\u2265');
     EXPECT_EQ(symbol.TextWidth(u"p"), symbolFamily.CharWidth(U'\u03C0'));
