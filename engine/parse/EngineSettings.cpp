@@ -1,9 +1,11 @@
 #include "engine/parse/EngineSettings.h"
 
+#include "platform/Font.h"
+
 namespace qv {
 namespace {
 bool g_unicodeControls = true;
-int g_ppi = 96;
+int g_ppi = DefaultPixelsPerInch;
 } // namespace
 
 bool UnicodeControls() {

@@ -66,7 +66,7 @@ struct TFontMeasure {
 // Replaces the platform's measuring (tests); nullptr restores it.
 using TFontMeasurer = std::function<TFontMeasure(const TFontSpec& font)>;
 void SetFontMeasurer(TFontMeasurer measurer);
-// Realises the fontSpec's metrics through the platform's text metrics (or the measurer set).
+// Fills in a resolved font's metrics from the platform's text metrics (or the measurer set).
 void MeasureFont(TFontSpec& font);
 
 // The first installed face of a comma-separated family list, names trimmed and unquoted,
