@@ -35,7 +35,7 @@ public:
 
 private:
     std::optional<QRawFont> raw_;
-    std::array<quint32, 0x800> direct_;
+    std::array<quint32, 0x180> direct_; // Latin-1 and Latin Extended-A
     std::unordered_map<char32_t, quint32> others_;
 };
 

@@ -9,7 +9,9 @@
 namespace qv {
 namespace {
 
-constexpr int MaxPixelHeight = 2000;
+// Larger fonts than this are drawn at this size: no page needs more, and it bounds the
+// number of distinct faces a document can make.
+constexpr int MaxPixelHeight = 1000;
 constexpr int DefaultEmPixels = 16;
 
 bool IsHighSurrogate(char16_t c) {
@@ -60,8 +62,16 @@ private:
 
 } // namespace
 
-TFontFace::TFontFace(TFaceSpec faceSpec, TTextMetric metric) : spec_(std::move(faceSpec)), metric_(metric) {
-    direct_.fill(-1);
+TFontFace::TFontFace(TFaceSpec faceSpec, TTextMetric metric)
+    : spec_(std::move(faceSpec)), metric_(metric) {}
+
+std::int16_t& TFontFace::Slot(char32_t codePoint) {
+    std::unique_ptr<TPage>& page = pages_[codePoint / PageSize];
+    if (!page) {
+        page = std::make_unique<TPage>();
+        page->fill(-1);
+    }
+    return (*page)[codePoint % PageSize];
 }
 
 TFontFace::~TFontFace() = default;
@@ -72,7 +82,7 @@ char32_t TFontFace::Shown(char32_t codePoint) const {
 
 int TFontFace::CharWidth(char32_t codePoint) {
     if (codePoint < DirectRange) {
-        std::int16_t& slot = direct_[codePoint];
+        std::int16_t& slot = Slot(codePoint);
         if (slot < 0)
             slot = static_cast<std::int16_t>(
                 std::clamp(codePoint < 0x20 ? 0 : MeasureChar(Shown(codePoint)), 0, 0x7FFF));
@@ -90,10 +100,13 @@ int TFontFace::TextWidth(std::u16string_view text, int charExtra) {
     int width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
-        if (c < DirectRange && direct_[c] >= 0) {
-            width += direct_[c] + charExtra;
-            ++i;
-            continue;
+        if (c < DirectRange) {
+            const TPage* page = pages_[c / PageSize].get();
+            if (page != nullptr && (*page)[c % PageSize] >= 0) {
+                width += (*page)[c % PageSize] + charExtra;
+                ++i;
+                continue;
+            }
         }
         std::size_t units = 1;
         const char32_t cp = CodePointAt(text, i, units);

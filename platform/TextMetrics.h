@@ -95,11 +95,16 @@ protected:
     virtual int MeasureChar(char32_t codePoint) = 0;
 
 private:
+    // Advances below DirectRange live in pages of PageSize, made when first touched, so a
+    // face used for a few words stays small; -1 marks an advance not yet measured.
     static constexpr std::size_t DirectRange = 0x800;
+    static constexpr std::size_t PageSize = 128;
+    using TPage = std::array<std::int16_t, PageSize>;
+    std::int16_t& Slot(char32_t codePoint);
 
     TFaceSpec spec_;
     TTextMetric metric_;
-    std::array<std::int16_t, DirectRange> direct_;
+    std::array<std::unique_ptr<TPage>, DirectRange / PageSize> pages_;
     std::unordered_map<char32_t, int> others_;
     std::unique_ptr<TQtFace> qt_;
 };
