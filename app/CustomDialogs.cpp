@@ -5,6 +5,10 @@
 #include "platform/Edit.h"
 #include "platform/Font.h"
 #include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "platform/StandardIcons.h"
+#include "platform/Bitmap.h"
 #include "platform/Label.h"
 #include "platform/Screen.h"
 #include "platform/TextMetrics.h"
@@ -127,14 +131,14 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& caption, const std
     form->SetTop(Screen().Height() / 2 - form->Height() / 2);
 
     if (layout.HasIcon) {
-        // The icon: a label showing the type's symbol stands in for the system picture.
-        auto* icon = TComponent::Create<TLabel>(form.get());
+        auto* icon = TComponent::Create<TImage>(form.get());
         icon->SetName("Image");
         icon->SetParent(form.get());
-        icon->SetAutoSize(false);
         icon->SetBounds(layout.Icon.Left, layout.Icon.Top, layout.Icon.Width, layout.Icon.Height);
-        static const char* symbols[] = {"\xE2\x9A\xA0", "\xE2\x9B\x94", "\xE2\x84\xB9", "?"};
-        icon->SetCaption(symbols[static_cast<int>(type)]);
+        static constexpr TStandardIcon kIcons[] = {TStandardIcon::Warning, TStandardIcon::Error,
+                                                   TStandardIcon::Information,
+                                                   TStandardIcon::Question};
+        icon->Picture()->SetGraphic(StandardIconBitmap(kIcons[static_cast<int>(type)], 32));
     }
     auto* label = TComponent::Create<TLabel>(form.get());
     label->SetName("Message");
