@@ -16,7 +16,7 @@ fi
 cmake --build "$dir" --target "fuzz_$target"
 corpus="$root/build/fuzz-corpus/$target"
 mkdir -p "$corpus" "$root/build/fuzz-crashes"
-seeds=()
-[ -d "$root/fuzz/corpus/$target" ] && seeds=("$root/fuzz/corpus/$target")
+saved=()
+[ -d "$root/fuzz/corpus/$target" ] && saved=("$root/fuzz/corpus/$target")
 "$dir/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-  -artifact_prefix="$root/build/fuzz-crashes/$target-" "$corpus" "${seeds[@]}"
+  -artifact_prefix="$root/build/fuzz-crashes/$target-" "$corpus" "${saved[@]}"

@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-std::string Seed(const std::string& name) {
+std::string CorpusInput(const std::string& name) {
     std::ifstream in(std::string(QV_SOURCE_DIR) + "/fuzz/corpus/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -70,7 +70,7 @@ TEST(GraphicTest, PngRoundTripKeepsPixelsAndAlpha) {
     EXPECT_EQ(image.AsBitmap()->Canvas().Pixel(2, 1), clFuchsia);
 
     TPNGImage alpha;
-    ASSERT_TRUE(alpha.LoadFromBytes(Seed("ImageDecode/alpha.png")));
+    ASSERT_TRUE(alpha.LoadFromBytes(CorpusInput("ImageDecode/alpha.png")));
     EXPECT_TRUE(alpha.AsBitmap()->HasAlpha());
 }
 
@@ -94,7 +94,7 @@ TEST(GraphicTest, SeedPicturesOfEveryKindLoad) {
     };
     for (const TCase& c : cases) {
         TPicture picture;
-        ASSERT_TRUE(picture.LoadFromBytes(Seed(c.File))) << c.File << ": " << picture.LastError();
+        ASSERT_TRUE(picture.LoadFromBytes(CorpusInput(c.File))) << c.File << ": " << picture.LastError();
         EXPECT_STREQ(picture.Graphic()->ClassName(), c.Class) << c.File;
         EXPECT_EQ(picture.Width(), c.Width) << c.File;
         EXPECT_EQ(picture.Height(), c.Height) << c.File;
@@ -102,7 +102,7 @@ TEST(GraphicTest, SeedPicturesOfEveryKindLoad) {
         target.Canvas().StretchDraw(Rect(0, 0, 4, 4), *picture.Graphic());
     }
     TJPEGImage gray;
-    ASSERT_TRUE(gray.LoadFromBytes(Seed("JpegDecode/gray.jpg")));
+    ASSERT_TRUE(gray.LoadFromBytes(CorpusInput("JpegDecode/gray.jpg")));
     EXPECT_TRUE(gray.Grayscale());
     const TColor corner = gray.AsBitmap()->Canvas().Pixel(15, 15);
     EXPECT_EQ(RedOf(corner), GreenOf(corner));
@@ -113,15 +113,15 @@ TEST(GraphicTest, DamagedOrHostileDataFailsCleanly) {
         const char* Name;
         std::string Data;
     };
-    const std::string jpeg = Seed("JpegDecode/colour.jpg");
+    const std::string jpeg = CorpusInput("JpegDecode/colour.jpg");
     const TCase cases[] = {
         {"empty", ""},
         {"noise", std::string("\x13\x37\xFF\x00garbage", 11)},
         {"jpeg header only", jpeg.substr(0, 20)},
-        {"jpeg forged size", Seed("JpegDecode/huge-frame.jpg")},
-        {"jpeg without image", Seed("JpegDecode/tables-only.jpg")},
-        {"png cut short", Seed("ImageDecode/truncated.png")},
-        {"bmp forged size", Seed("ImageDecode/huge.bmp")},
+        {"jpeg forged size", CorpusInput("JpegDecode/huge-frame.jpg")},
+        {"jpeg without image", CorpusInput("JpegDecode/tables-only.jpg")},
+        {"png cut short", CorpusInput("ImageDecode/truncated.png")},
+        {"bmp forged size", CorpusInput("ImageDecode/huge.bmp")},
         {"icon header only", std::string("\0\0\1\0\1\0", 6)},
     };
     for (const TCase& c : cases) {
@@ -131,10 +131,10 @@ TEST(GraphicTest, DamagedOrHostileDataFailsCleanly) {
         EXPECT_FALSE(picture.LastError().empty()) << c.Name;
     }
     TJPEGImage jpegImage;
-    EXPECT_FALSE(jpegImage.LoadFromBytes(Seed("JpegDecode/huge-frame.jpg")));
+    EXPECT_FALSE(jpegImage.LoadFromBytes(CorpusInput("JpegDecode/huge-frame.jpg")));
     EXPECT_EQ(jpegImage.LastError(), "image too large");
     // A file cut in half still shows what arrived, as browsers do.
-    EXPECT_TRUE(jpegImage.LoadFromBytes(Seed("JpegDecode/truncated.jpg")));
+    EXPECT_TRUE(jpegImage.LoadFromBytes(CorpusInput("JpegDecode/truncated.jpg")));
     EXPECT_EQ(jpegImage.Width(), 16);
 }
 
@@ -151,7 +151,7 @@ TEST(PictureTest, StreamedPicturesNameTheirClass) {
     EXPECT_EQ(picture.Width(), 2);
     EXPECT_GE(changes, 1);
 
-    ASSERT_TRUE(picture.LoadFromStreamedData("\x05TIcon" + Seed("ImageDecode/icon.ico")));
+    ASSERT_TRUE(picture.LoadFromStreamedData("\x05TIcon" + CorpusInput("ImageDecode/icon.ico")));
     EXPECT_STREQ(picture.Graphic()->ClassName(), "TIcon");
 
     // An unknown class with recognisable data is read by its signature.

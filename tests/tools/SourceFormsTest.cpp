@@ -111,7 +111,7 @@ std::vector<TIndexItem> ItemsOf(const std::string& keywordBytes) {
 TEST(KeywordsText, CompilesSortedLinesWithSubKeywordsUnderTheirKeyword) {
     const std::string source = "zebra | z.htm\n"
                                "Apple | a.htm | a.htm#core |  | b.htm\n"
-                               "    seeds | s.htm\n"
+                               "    sprouts | s.htm\n"
                                "    Cores | c.htm\n"
                                "mango\n"
                                "    ripe | r.htm\n"
@@ -124,7 +124,7 @@ TEST(KeywordsText, CompilesSortedLinesWithSubKeywordsUnderTheirKeyword) {
     EXPECT_EQ(bytes, "Apple\ta.htm\ta.htm#core\tb.htm\t\r\n"
                      "Apple\x07"
                      "Cores\tc.htm\t\r\n"
-                     "Apple\x07seeds\ts.htm\t\r\n"
+                     "Apple\x07sprouts\ts.htm\t\r\n"
                      "banana\t\r\n"
                      "banana\x07split\t\r\n"
                      "cherry\t\r\n"
