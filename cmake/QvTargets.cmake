@@ -31,12 +31,17 @@ function(qv_library name)
   endif()
 endfunction()
 
-# qv_test_suite(FOLDER DEPS targets...): one GoogleTest executable per top-level folder.
+# qv_test_suite(FOLDER [QT] DEPS targets...): one GoogleTest executable per top-level
+# folder. QT suites get the one QApplication their widgets need (tests/support/).
 function(qv_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT srcs)
     return()
+  endif()
+  if(ARG_QT)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/QtAppEnvironment.cpp)
+    list(APPEND ARG_DEPS Qt6::Core Qt6::Gui Qt6::Widgets)
   endif()
   set(libs)
   foreach(dep IN LISTS ARG_DEPS)

@@ -46,16 +46,11 @@ void TApplication::SetTitle(const std::string& title) {
 }
 
 bool TApplication::SetIconData(std::string_view data) {
-    QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(64);
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    const std::optional<QIcon> icon = IconFromData(data);
+    if (!icon) {
         return false;
     }
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    QApplication::setWindowIcon(*icon);
     return true;
 }
 

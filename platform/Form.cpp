@@ -284,16 +284,11 @@ void TForm::SetWindowState(TWindowState value) {
 }
 
 bool TForm::SetIconData(std::string_view data) {
-    QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(64);
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    const std::optional<QIcon> icon = IconFromData(data);
+    if (!icon) {
         return false;
     }
-    impl_->window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    impl_->window->setWindowIcon(*icon);
     return true;
 }
 

@@ -1,8 +1,26 @@
 #include "platform/qt/QtConvert.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
 #include "platform/Screen.h"
 
 namespace qv {
+
+std::optional<QIcon> IconFromData(std::string_view data) {
+    QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(64);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        return std::nullopt;
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
 
 QCursor ToQCursor(TCursor cursor) {
     if (const QCursor* loaded = Screen().LoadedCursor(cursor)) {

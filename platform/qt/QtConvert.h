@@ -6,10 +6,13 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -22,5 +25,9 @@ inline std::string FromQString(const QString& text) {
 
 // The shape of a cursor id; ids loaded through TScreen get their loaded image.
 QCursor ToQCursor(TCursor cursor);
+
+// An icon decoded from .ico (or other image) file bytes, within a small allocation limit;
+// nothing when the data is unreadable.
+std::optional<QIcon> IconFromData(std::string_view data);
 
 } // namespace qv

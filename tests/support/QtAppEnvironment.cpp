@@ -18,7 +18,7 @@ public:
         }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
-        static char name[] = "test_platform";
+        static char name[] = "qv-tests";
         static char* argv[] = {name, nullptr};
         static QApplication* app = new QApplication(argc, argv);
         (void)app;
