@@ -2,6 +2,7 @@
 // that its event properties may bind to.
 
 #include "app/uQVviewMain.h"
+#include "navpane/NavPaneClasses.h"
 #include "platform/ClassRegistry.h"
 #include "platform/StandardClasses.h"
 
@@ -14,6 +15,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     if (registry.FindType(typeid(TForm)) == nullptr) {
         RegisterStandardClasses(registry);
     }
+    RegisterNavPaneClasses(registry);
     auto main = RegisterClass<TFrmMain, TForm>(registry, "TFrmMain", false);
     main.Method("FormCreate", &TFrmMain::FormCreate);
     main.Method("FormDestroy", &TFrmMain::FormDestroy);
@@ -27,6 +29,9 @@ void RegisterViewerClasses(TClassRegistry& registry) {
         "Lang", [](TFrmMain& form, const std::string& key) { return form.Lang(key); });
     main.Method("MessBox", &TFrmMain::MessBox);
     main.Method("PlayWAV", &TFrmMain::PlayWAV);
+    main.Method("ContentTreeChange", &TFrmMain::ContentTreeChange);
+    main.Method("KeywordListClick", &TFrmMain::KeywordListClick);
+    main.Method("SearchListClick", &TFrmMain::SearchListClick);
 }
 
 } // namespace qv

@@ -4,6 +4,9 @@
 #include "app/PasswordCheck.h"
 #include "app/WindowPlacement.h"
 #include "container/QVFile.h"
+#include "navpane/KeywordData.h"
+#include "navpane/QVPagecontrol.h"
+#include "navpane/QVPictureButton.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/ComponentReader.h"
@@ -12,6 +15,7 @@
 #include "platform/Image.h"
 #include "platform/SpeedButton.h"
 #include "platform/Label.h"
+#include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Picture.h"
 #include "platform/Screen.h"
@@ -262,9 +266,17 @@ void TFrmMain::ConnectMainForm() {
         TComponent* c = Components(i);
         if (auto* status = dynamic_cast<TStatusBar*>(c)) {
             statusLine_ = status;
+        } else if (auto* pane = dynamic_cast<TQVPagecontrol*>(c)) {
+            navPane_ = pane;
         } else if (auto* label = dynamic_cast<TLabel*>(c)) {
             if (SameTextLocale(label->Caption(), "<%TITLE%>")) {
                 label->SetCaption(config_.Value("TITLE"));
+            }
+        } else if (auto* picture = dynamic_cast<TQVPictureButton*>(c)) {
+            picture->OnClick = [this](TComponent* sender) { CommandButtonClick(sender); };
+            if (!picture->Hint().empty()) {
+                picture->SetHint(Lang(picture->Hint() + ".hint"));
+                picture->SetShowHint(true);
             }
         } else if (auto* button = dynamic_cast<TControl*>(c);
                    button != nullptr && (dynamic_cast<TButton*>(c) != nullptr ||
@@ -279,9 +291,55 @@ void TFrmMain::ConnectMainForm() {
             }
         }
     }
+    // The topic view and its events join here once books can show topics; until then the
+    // pane is bound whether or not the template names a view.
+    if (navPane_ != nullptr) {
+        navPane_->SetFile(docFile_);
+        for (const char* key :
+             {"CONTENT", "INDEX", "SEARCHKEYWORD", "SEARCH", "SEARCHRESULT", "SEARCHBUTTON"}) {
+            navPane_->SetCaption(key, Lang(key));
+        }
+        navPane_->OnContentChange = [this](TComponent* sender, const std::string& data) {
+            ContentTreeChange(sender, data);
+        };
+        navPane_->OnKeywordClick = [this](TComponent* sender) { KeywordListClick(sender); };
+        navPane_->OnSearchResultClick = [this](TComponent* sender) { SearchListClick(sender); };
+        navPane_->SetIndexVisible(config_.Value("SHOWINDEX") != "0");
+        navPane_->SetSearchVisible(config_.Value("SHOWSEARCH") != "0");
+    }
     if (statusLine_ != nullptr) {
         statusLine_->ClearPanels();
         statusLine_->SetSimplePanel(true);
+    }
+}
+
+void TFrmMain::ContentTreeChange(TComponent*, const std::string& data) {
+    requestedTopic_ = data;
+}
+
+void TFrmMain::KeywordListClick(TComponent* sender) {
+    auto* list = dynamic_cast<TListBox*>(sender);
+    if (navPane_ == nullptr || list == nullptr || list->ItemIndex() < 0) {
+        return;
+    }
+    const auto line = static_cast<int>(list->ItemObject(list->ItemIndex()));
+    if (line < 0 || line >= navPane_->Keywords().Count()) {
+        return;
+    }
+    const auto references = SplitTopicReferences(navPane_->Keywords().GetTopics(line));
+    if (!references.empty()) {
+        requestedTopic_ = std::string(references.front());
+    }
+}
+
+void TFrmMain::SearchListClick(TComponent* sender) {
+    auto* list = dynamic_cast<TListBox*>(sender);
+    if (docFile_ == nullptr || list == nullptr || list->ItemIndex() < 0) {
+        return;
+    }
+    const auto entry = static_cast<int>(list->ItemObject(list->ItemIndex()));
+    if (entry >= 0 && entry < docFile_->EntryCount()) {
+        requestedTopic_ = docFile_->EntryName(entry);
     }
 }
 

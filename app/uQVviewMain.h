@@ -15,6 +15,7 @@
 namespace qv {
 
 class TQVFile;
+class TQVPagecontrol;
 class TStatusBar;
 class TTimer;
 class TClassRegistry;
@@ -49,6 +50,10 @@ public:
     int MessBox(const std::string& text, std::uint32_t flags);
     void PlayWAV(TMemoryStream* stream, bool play);
     void CloseSplashForm(TComponent* sender);
+    // The navigation pane's reports: a contents node, a keyword or a search result chosen.
+    void ContentTreeChange(TComponent* sender, const std::string& data);
+    void KeywordListClick(TComponent* sender);
+    void SearchListClick(TComponent* sender);
 
     // The document and command FormCreate takes; set from the command line before.
     void SetStartArguments(const std::string& documentFile, const std::string& command) {
@@ -61,6 +66,9 @@ public:
     const TConfigLines& Config() const { return config_; }
     const TConfigLines& Language() const { return language_; }
     TStatusBar* StatusLine() const { return statusLine_; }
+    TQVPagecontrol* NavPane() const { return navPane_; }
+    // The topic the reader last asked for through the navigation pane.
+    const std::string& RequestedTopic() const { return requestedTopic_; }
     const std::string& DefaultTopic() const { return defaultTopic_; }
     const std::string& CurrentTopic() const { return currentTopic_; }
     std::int8_t Charset() const { return charset_; }
@@ -96,6 +104,8 @@ private:
     TConfigLines config_;
     TConfigLines language_;
     TStatusBar* statusLine_ = nullptr;
+    TQVPagecontrol* navPane_ = nullptr;
+    std::string requestedTopic_;
     std::string defaultTopic_;
     std::string currentTopic_;
     std::string pageWav_, localLinkCoverWav_, httpLinkCoverWav_, localLinkClickWav_,

@@ -8,9 +8,13 @@
 #include "platform/Picture.h"
 #include "platform/Screen.h"
 #include "platform/qt/FormWindow.h"
+#include "platform/QtBridge.h"
 #include "platform/qt/QtConvert.h"
 
+#include <optional>
+
 #include <QApplication>
+#include <QRegion>
 #include <QBuffer>
 #include <QEventLoop>
 #include <QIcon>
@@ -28,6 +32,7 @@ struct TFormImpl {
     TPaintWidget* client = nullptr;
     QPointer<QMenuBar> bar;
     QEventLoop* loop = nullptr;
+    std::optional<TRegion> region;
 };
 
 namespace {
@@ -110,6 +115,21 @@ void TForm::DoDestroy() {
             ReportException();
         }
     }
+}
+
+void TForm::SetWindowRegion(const TRegion* region) {
+    if (region == nullptr) {
+        impl_->region.reset();
+        impl_->window->clearMask();
+        return;
+    }
+    impl_->region = *region;
+    // The window's mask is in its own coordinates, which start above a menu bar.
+    impl_->window->setMask(region->Impl().Region.translated(impl_->client->pos()));
+}
+
+const TRegion* TForm::WindowRegion() const {
+    return impl_->region ? &*impl_->region : nullptr;
 }
 
 QWidget* TForm::ClientWidget() const {

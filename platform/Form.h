@@ -5,6 +5,7 @@
 // below the menu bar) follows from the bounds by plain arithmetic on every machine.
 
 #include "platform/Control.h"
+#include "platform/Region.h"
 
 #include <memory>
 #include <string>
@@ -85,6 +86,11 @@ public:
     void DoCreate();
     // Fires OnDestroy once; the destructor calls it if nobody did before.
     void DoDestroy();
+
+    // Cuts the window to a region of its client area: only there is it drawn and does it
+    // take the pointer. Null gives the whole window back.
+    void SetWindowRegion(const TRegion* region);
+    const TRegion* WindowRegion() const;
 
     // Renders the window into a PNG file; false when the file cannot be written.
     bool SaveScreenshot(const std::string& fileName) const;

@@ -37,6 +37,10 @@ public:
     // the first one added, or -1 for an empty bitmap.
     int AddMasked(const TBitmap& bitmap, TColor maskColor);
     int Add(const TBitmap& bitmap) { return AddMasked(bitmap, clNone); }
+    // Gives image `index` a version at twice its size, drawn instead on screens that scale
+    // by two or more so the picture stays sharp. False for a bad index or a bitmap of
+    // another size.
+    bool SetDoubleSize(int index, const TBitmap& bitmap, TColor maskColor);
     void Delete(int index);
     void Clear();
 
@@ -44,6 +48,8 @@ public:
     void Draw(TCanvas& canvas, int x, int y, int index) const;
     // The image for Qt widgets (platform code only); null for a bad index.
     const QImage* Image(int index) const;
+    // The double-size version (with a device pixel ratio of 2), or null.
+    const QImage* DoubleSizeImage(int index) const;
 
     // Users register a callback under a key: called with false after a change and with true
     // when the list is being freed.
@@ -57,6 +63,7 @@ private:
     int height_ = 16;
     TColor bkColor_ = clNone;
     std::vector<std::unique_ptr<QImage>> images_;
+    std::vector<std::unique_ptr<QImage>> doubles_; // parallel to images_, may hold nulls
     std::map<const void*, std::function<void(bool)>> links_;
 };
 

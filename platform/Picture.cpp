@@ -202,4 +202,19 @@ void TPicture::Changed() {
         OnChange(this);
 }
 
+void TPicture::Assign(const TPicture* source) {
+    if (source == this) {
+        return;
+    }
+    TBitmap* pixels = source != nullptr && source->graphic_ ? source->graphic_->AsBitmap() : nullptr;
+    if (pixels == nullptr) {
+        Clear();
+        return;
+    }
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(*pixels);
+    copy->SetTransparent(source->graphic_->Transparent());
+    SetGraphic(std::move(copy));
+}
+
 } // namespace qv

@@ -49,6 +49,9 @@ public:
 
     const std::string& LastError() const { return lastError_; }
     void Clear();
+    // Copies another picture's pixels (as a bitmap, keeping its transparency); null or an
+    // empty picture clears this one.
+    void Assign(const TPicture* source);
 
     std::function<void(TPicture* sender)> OnChange;
 

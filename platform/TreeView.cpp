@@ -56,7 +56,11 @@ protected:
         }
         auto it = icons_.find(image);
         if (it == icons_.end()) {
-            it = icons_.emplace(image, QIcon(QPixmap::fromImage(*picture))).first;
+            QIcon icon(QPixmap::fromImage(*picture));
+            if (const QImage* sharp = images->DoubleSizeImage(image)) {
+                icon.addPixmap(QPixmap::fromImage(*sharp));
+            }
+            it = icons_.emplace(image, icon).first;
         }
         option->icon = it->second;
         option->features |= QStyleOptionViewItem::HasDecoration;

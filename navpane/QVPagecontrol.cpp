@@ -1,0 +1,599 @@
+#include "navpane/QVPagecontrol.h"
+
+#include "container/QVFile.h"
+#include "navpane/FTSearch.h"
+#include "navpane/QVPictureButton.h"
+#include "navpane/TreeImageArt.h"
+#include "platform/Button.h"
+#include "platform/CodePage.h"
+#include "platform/Edit.h"
+#include "platform/Font.h"
+#include "platform/ImageList.h"
+#include "platform/ListBox.h"
+#include "platform/Screen.h"
+#include "platform/TextMetrics.h"
+#include "platform/TreeView.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+// Texts of the book are bytes in the system code page; the controls take UTF-8.
+std::string BookTextToUtf8(std::string_view bytes) {
+    return Utf16ToUtf8(DecodeCodePage(bytes, CP_ACP));
+}
+
+std::string Utf8ToBookText(std::string_view text) {
+    return EncodeCodePage(Utf8ToUtf16(text), CP_ACP);
+}
+
+// Restores a flag on every way out of a scope.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = saved_; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+class TBusyPointer {
+public:
+    TBusyPointer() : saved_(Screen().Cursor()) { Screen().SetCursor(crHourGlass); }
+    ~TBusyPointer() { Screen().SetCursor(saved_); }
+    TBusyPointer(const TBusyPointer&) = delete;
+    TBusyPointer& operator=(const TBusyPointer&) = delete;
+
+private:
+    TCursor saved_;
+};
+
+} // namespace
+
+TQVPagecontrol::TQVPagecontrol(TComponent* owner) : TGraphicControl(owner) {
+    SetBounds(0, 0, 200, 300);
+    SetColor(clBtnFace);
+    CreateChildren();
+    constructing_ = false;
+}
+
+TQVPagecontrol::~TQVPagecontrol() {
+    for (TQVPictureButton* button : pictureTabs_) {
+        if (button != nullptr) {
+            button->RemoveFreeListener(this);
+        }
+    }
+}
+
+void TQVPagecontrol::CreateChildren() {
+    treeImages_ = TComponent::Create<TImageList>(this);
+    treeImages_->SetSize(16, 16);
+
+    contentTree_ = TComponent::Create<TTreeView>(this);
+    contentTree_->SetReadOnly(true);
+    contentTree_->SetShowLines(false);
+    contentTree_->SetHideSelection(false);
+    contentTree_->SetImages(treeImages_);
+    contentTree_->OnChange = [this](TComponent*, TTreeNode* node) { TreeChange(node); };
+    contentTree_->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int x,
+                                       int y) { TreeMouseDown(button, x, y); };
+    contentTree_->OnGetImageIndex = [this](TComponent*, TTreeNode* node) {
+        TreeImageWanted(node);
+    };
+
+    indexEdit_ = TComponent::Create<TEdit>(this);
+    indexEdit_->OnChange = [this](TComponent*) { IndexEditChange(); };
+    indexList_ = TComponent::Create<TListBox>(this);
+    indexList_->OnClick = [this](TComponent*) {
+        if (OnKeywordClick) {
+            OnKeywordClick(indexList_);
+        }
+    };
+
+    searchEdit_ = TComponent::Create<TEdit>(this);
+    searchButton_ = TComponent::Create<TButton>(this);
+    searchButton_->SetCaption("&List Topics");
+    searchButton_->SetDefault(true);
+    searchButton_->OnClick = [this](TComponent*) { SearchTopics(); };
+    searchList_ = TComponent::Create<TListBox>(this);
+    searchList_->OnClick = [this](TComponent*) {
+        if (OnSearchResultClick) {
+            OnSearchResultClick(searchList_);
+        }
+    };
+
+    for (TControl* child : std::initializer_list<TControl*>{
+             contentTree_, indexEdit_, indexList_, searchEdit_, searchButton_, searchList_}) {
+        child->SetFont(*Font());
+    }
+    contentTree_->SetBorderStyle(borderStyle_);
+    indexEdit_->SetBorderStyle(borderStyle_);
+    indexList_->SetBorderStyle(borderStyle_);
+    searchEdit_->SetBorderStyle(borderStyle_);
+    searchList_->SetBorderStyle(borderStyle_);
+}
+
+void TQVPagecontrol::Loaded() {
+    TGraphicControl::Loaded();
+    ReparentChildren();
+    treeImages_->Clear();
+    AddTreeImages(*treeImages_);
+    treeImages_->SetBkColor(clWindow);
+    LayoutChildren();
+}
+
+void TQVPagecontrol::ReparentChildren() {
+    childrenPlaced_ = true;
+    for (TControl* child : std::initializer_list<TControl*>{
+             contentTree_, indexEdit_, indexList_, searchEdit_, searchButton_, searchList_}) {
+        child->SetParent(Parent());
+        child->BringToFront();
+    }
+}
+
+void TQVPagecontrol::SetParent(TWinControl* parent) {
+    TGraphicControl::SetParent(parent);
+    if (childrenPlaced_) {
+        ReparentChildren();
+        LayoutChildren();
+    }
+}
+
+void TQVPagecontrol::SetBounds(int left, int top, int width, int height) {
+    TGraphicControl::SetBounds(left, top, width, height);
+    LayoutChildren();
+}
+
+void TQVPagecontrol::SetVisible(bool value) {
+    TGraphicControl::SetVisible(value);
+    // The children stand in for the pane's pages, so they go with it.
+    if (!value) {
+        for (TControl* child : std::initializer_list<TControl*>{
+                 contentTree_, indexEdit_, indexList_, searchEdit_, searchButton_, searchList_}) {
+            if (child != nullptr) {
+                child->SetVisible(false);
+            }
+        }
+    } else if (tabIndex_ >= 0) {
+        ShowPage();
+    }
+}
+
+void TQVPagecontrol::FontChanged() {
+    TGraphicControl::FontChanged();
+    if (contentTree_ == nullptr) {
+        return;
+    }
+    for (TControl* child : std::initializer_list<TControl*>{
+             contentTree_, indexEdit_, indexList_, searchEdit_, searchButton_, searchList_}) {
+        try {
+            child->SetFont(*Font());
+        } catch (...) {
+            // A child that refuses the font keeps its own; the pane goes on.
+        }
+    }
+    LayoutChildren();
+}
+
+// ---------------------------------------------------------------------------------------
+// Properties
+
+void TQVPagecontrol::SetTabsVisible(bool value) {
+    if (value == tabsVisible_) {
+        return;
+    }
+    tabsVisible_ = value;
+    if (value) {
+        ctl3D_ = true;
+    }
+    LayoutChildren();
+    Invalidate();
+}
+
+void TQVPagecontrol::SetTabIndex(int value) {
+    if (value < kContentsPage || value > kSearchPage) {
+        value = kContentsPage;
+    }
+    if (value == tabIndex_) {
+        return;
+    }
+    tabIndex_ = value;
+    ShowPage();
+    for (int page = 0; page < 3; ++page) {
+        if (TQVPictureButton* button = pictureTabs_[static_cast<std::size_t>(page)]) {
+            button->SetEnabled(page == tabIndex_);
+        }
+    }
+    LayoutChildren();
+    Repaint();
+}
+
+void TQVPagecontrol::ShowPage() {
+    if (tabIndex_ < 0 || !Visible()) {
+        return;
+    }
+    contentTree_->SetVisible(tabIndex_ == kContentsPage);
+    indexEdit_->SetVisible(tabIndex_ == kIndexPage);
+    indexList_->SetVisible(tabIndex_ == kIndexPage);
+    searchEdit_->SetVisible(tabIndex_ == kSearchPage);
+    searchList_->SetVisible(tabIndex_ == kSearchPage);
+    searchButton_->SetVisible(tabIndex_ == kSearchPage);
+}
+
+void TQVPagecontrol::SetBorderStyle(TBorderStyle value) {
+    if (value == borderStyle_) {
+        return;
+    }
+    borderStyle_ = value;
+    contentTree_->SetBorderStyle(value);
+    indexEdit_->SetBorderStyle(value);
+    indexList_->SetBorderStyle(value);
+    searchEdit_->SetBorderStyle(value);
+    searchList_->SetBorderStyle(value);
+    LayoutChildren();
+}
+
+void TQVPagecontrol::SetControlstyle(TQVControlStyle value) {
+    if (value == controlStyle_) {
+        return;
+    }
+    controlStyle_ = value;
+    contentTree_->SetBorderStyle(value == csFlat ? bsSingle : bsNone);
+    const TBorderStyle treeBorder = contentTree_->BorderStyle();
+    indexEdit_->SetBorderStyle(treeBorder);
+    indexList_->SetBorderStyle(treeBorder);
+    searchEdit_->SetBorderStyle(treeBorder);
+    searchList_->SetBorderStyle(treeBorder);
+    Invalidate();
+}
+
+void TQVPagecontrol::SetColor(TColor value) {
+    if (value == Color()) {
+        return;
+    }
+    TGraphicControl::SetColor(value);
+    Invalidate();
+}
+
+void TQVPagecontrol::SetCtl3D(bool value) {
+    if (value == ctl3D_) {
+        return;
+    }
+    ctl3D_ = value;
+    LayoutChildren();
+}
+
+void TQVPagecontrol::SetTransparent(bool value) {
+    if (value == transparent_) {
+        return;
+    }
+    transparent_ = value;
+    Invalidate();
+}
+
+void TQVPagecontrol::SetBorderWidth(int value) {
+    if (value < 0 || value >= 20) {
+        value = 0;
+    }
+    if (value == borderWidth_) {
+        return;
+    }
+    borderWidth_ = value;
+    LayoutChildren();
+    Invalidate();
+}
+
+void TQVPagecontrol::SetIndexVisible(bool value) {
+    if (value == indexVisible_) {
+        return;
+    }
+    indexVisible_ = value;
+    if (TQVPictureButton* button = pictureTabs_[kIndexPage]) {
+        button->SetVisible(value);
+    }
+    Invalidate();
+}
+
+void TQVPagecontrol::SetSearchVisible(bool value) {
+    if (value == searchVisible_) {
+        return;
+    }
+    searchVisible_ = value;
+    if (TQVPictureButton* button = pictureTabs_[kSearchPage]) {
+        button->SetVisible(value);
+    }
+    Invalidate();
+}
+
+void TQVPagecontrol::SetPictureTab(int page, TQVPictureButton* button) {
+    TQVPictureButton*& slot = pictureTabs_[static_cast<std::size_t>(page)];
+    if (button == slot) {
+        return;
+    }
+    if (slot != nullptr && std::count(pictureTabs_.begin(), pictureTabs_.end(), slot) == 1) {
+        slot->RemoveFreeListener(this);
+    }
+    slot = button;
+    if (button != nullptr) {
+        // A destroyed button must not be left behind as a dangling reference.
+        button->AddFreeListener(this, [this](TQVPictureButton* gone) {
+            for (TQVPictureButton*& tab : pictureTabs_) {
+                if (tab == gone) {
+                    tab = nullptr;
+                }
+            }
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations for the main window
+
+void TQVPagecontrol::SetFile(TQVFile* file) {
+    file_ = file;
+    if (file_ != nullptr) {
+        LoadContents();
+        LoadKeywords();
+        Invalidate();
+    }
+}
+
+void TQVPagecontrol::SetCaption(const std::string& key, const std::string& text) {
+    if (key == "CONTENT") {
+        captions_[kContentsPage] = text;
+    } else if (key == "INDEX") {
+        captions_[kIndexPage] = text;
+    } else if (key == "SEARCHKEYWORD") {
+        keywordPrompt_ = text;
+    } else if (key == "SEARCH") {
+        captions_[kSearchPage] = text;
+    } else if (key == "SEARCHRESULT") {
+        resultPrompt_ = text;
+    } else if (key == "SEARCHBUTTON") {
+        searchButton_->SetCaption(text);
+    }
+    LayoutChildren();
+    Invalidate();
+}
+
+void TQVPagecontrol::ShowContents() {
+    SetTabIndex(kContentsPage);
+}
+
+void TQVPagecontrol::ShowIndex() {
+    if (indexVisible_) {
+        SetTabIndex(kIndexPage);
+    }
+}
+
+void TQVPagecontrol::ShowSearch() {
+    if (searchVisible_) {
+        SetTabIndex(kSearchPage);
+    }
+}
+
+bool TQVPagecontrol::ShowKeyword(const std::string& keyword) {
+    if (!indexVisible_) {
+        return false;
+    }
+    SetTabIndex(kIndexPage);
+    indexEdit_->SetText(keyword);
+    // An unchanged text raises no change of its own; the list must still follow it.
+    IndexEditChange();
+    if (OnKeywordClick) {
+        OnKeywordClick(indexList_);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Contents and keywords
+
+void TQVPagecontrol::LoadContents() {
+    TTreeNodes& nodes = contentTree_->Items();
+    nodes.BeginUpdate();
+    treeNodes_.clear();
+    nodes.Clear();
+    data_.Contents.Clear();
+    try {
+        data_.Contents.LoadFrom(*file_);
+        const std::vector<TContentsNode>& loaded = data_.Contents.Nodes();
+        treeNodes_.reserve(loaded.size());
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            const TContentsNode& node = loaded[i];
+            TTreeNode* parent =
+                node.Parent >= 0 ? treeNodes_[static_cast<std::size_t>(node.Parent)] : nullptr;
+            TTreeNode* added = nodes.AddChildObject(parent, BookTextToUtf8(node.Caption),
+                                                    static_cast<std::intptr_t>(i));
+            added->SetImageIndex(node.ImageIndex);
+            added->SetSelectedIndex(node.ImageIndex);
+            treeNodes_.push_back(added);
+        }
+    } catch (const std::exception&) {
+        // A damaged entry leaves the nodes read so far.
+    }
+    nodes.EndUpdate();
+}
+
+void TQVPagecontrol::LoadKeywords() {
+    indexList_->Clear();
+    data_.Keywords.Clear();
+    data_.IndexItems.clear();
+    try {
+        if (file_->EntryExists("|KEYWORDS")) {
+            data_.Keywords.LoadFrom(*file_);
+            if (data_.Keywords.Empty()) {
+                SetIndexVisible(false);
+            } else {
+                indexList_->BeginUpdate();
+                indexEdit_->SetText("");
+                data_.IndexItems = BuildIndexItems(data_.Keywords);
+                for (const TIndexItem& item : data_.IndexItems) {
+                    indexList_->AddItem(BookTextToUtf8(item.Text), item.Line);
+                }
+                indexList_->EndUpdate();
+            }
+        }
+    } catch (const std::exception&) {
+        // What was read stays.
+    }
+    // Set directly: the pane offers its index when it has one, or when nothing else.
+    indexVisible_ = IndexVisibleAfterLoad(data_.IndexItems.size(), data_.Contents.Nodes().size());
+}
+
+void TQVPagecontrol::IndexEditChange() {
+    const int found = FindIndexItem(data_.IndexItems, Utf8ToBookText(indexEdit_->Text()));
+    // The list follows the typing; that is not the reader choosing a keyword.
+    indexList_->SetItemIndex(found);
+}
+
+int TQVPagecontrol::NodeIndexOf(const TTreeNode* node) const {
+    if (node == nullptr) {
+        return -1;
+    }
+    const auto index = static_cast<std::size_t>(node->Data());
+    return index < treeNodes_.size() && treeNodes_[index] == node ? static_cast<int>(index) : -1;
+}
+
+TTreeNode* TQVPagecontrol::TreeNodeOf(int nodeIndex) const {
+    if (nodeIndex < 0 || static_cast<std::size_t>(nodeIndex) >= treeNodes_.size()) {
+        return nullptr;
+    }
+    return treeNodes_[static_cast<std::size_t>(nodeIndex)];
+}
+
+void TQVPagecontrol::TreeChange(TTreeNode* node) {
+    const int index = NodeIndexOf(node);
+    if (index < 0 || selectingTopic_ || !OnContentChange) {
+        return;
+    }
+    OnContentChange(this, data_.Contents.Node(index).Topic);
+}
+
+void TQVPagecontrol::TreeMouseDown(TMouseButton button, int x, int y) {
+    if (button != mbRight) {
+        return;
+    }
+    if (TTreeNode* node = contentTree_->GetNodeAt(x, y)) {
+        contentTree_->SetSelected(node);
+    }
+}
+
+void TQVPagecontrol::TreeImageWanted(TTreeNode* node) {
+    const int index = NodeIndexOf(node);
+    if (index < 0) {
+        return;
+    }
+    const int image = data_.Contents.NodeImage(index, node->Expanded());
+    node->SetImageIndex(image);
+    node->SetSelectedIndex(image);
+}
+
+bool TQVPagecontrol::SelectTopic(const std::string& topic) {
+    const int selected = NodeIndexOf(contentTree_->Selected());
+    if (selected >= 0 && data_.Contents.Node(selected).Topic == topic) {
+        return true;
+    }
+    TFlagScope quiet(selectingTopic_);
+    TBusyPointer busy;
+    TTreeNode* node = TreeNodeOf(data_.Contents.FindTopicNode(topic));
+    if (node == nullptr) {
+        return false;
+    }
+    contentTree_->SetSelected(node);
+    return true;
+}
+
+void TQVPagecontrol::StepTopic(bool forward) {
+    ShowContents();
+    if (treeNodes_.empty()) {
+        return;
+    }
+    const int next = data_.Contents.StepTopic(NodeIndexOf(contentTree_->Selected()), forward);
+    if (TTreeNode* node = TreeNodeOf(next)) {
+        if (contentTree_->CanFocus()) {
+            contentTree_->SetFocus();
+        }
+        contentTree_->SetSelected(node);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Full-text search
+
+void TQVPagecontrol::SearchTopics() {
+    if (file_ == nullptr) {
+        return;
+    }
+    const std::string query = Utf8ToBookText(searchEdit_->Text());
+    std::optional<TBusyPointer> pointer;
+    const std::optional<std::vector<TSearchResult>> results =
+        qv::SearchTopics(*file_, query, [&](bool on) {
+        if (on) {
+            pointer.emplace();
+        } else {
+            pointer.reset();
+        }
+    });
+    if (!results) {
+        return;
+    }
+    searchList_->BeginUpdate();
+    searchList_->SetItemIndex(-1);
+    searchList_->Clear();
+    for (const TSearchResult& result : *results) {
+        searchList_->AddItem(BookTextToUtf8(result.Title), result.EntryIndex);
+    }
+    searchList_->EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+int TQVPagecontrol::FontPoints(const TControl& control) const {
+    return std::abs(control.Font()->Size());
+}
+
+void TQVPagecontrol::LayoutChildren() {
+    if (constructing_ || contentTree_ == nullptr) {
+        return;
+    }
+    const int f = FontPoints(*this);
+    tabHeight_ = tabsVisible_ ? 2 * f + 6 : 0;
+    if (!childrenPlaced_) {
+        return;
+    }
+    const int bw = borderWidth_;
+    const int x = Left() + bw;
+    const int y = Top() + bw + tabHeight_;
+    const int cw = Width() - 2 * bw;
+    const int ch = Height() - tabHeight_ - 2 * bw;
+    contentTree_->SetBounds(x, y, cw, ch);
+
+    for (TEdit* edit : {indexEdit_, searchEdit_}) {
+        edit->SetBounds(x, y + 2 * FontPoints(*edit) + 2, cw, edit->Height());
+    }
+    {
+        const int fl = FontPoints(*indexList_);
+        const int e = indexEdit_->Height();
+        indexList_->SetBounds(x, indexEdit_->Top() + e, cw, ch - 2 * fl - e - 10);
+    }
+    {
+        const int fl = FontPoints(*searchList_);
+        const int e = searchEdit_->Height();
+        searchList_->SetBounds(x, searchEdit_->Top() + e + 2 * fl + 30, cw, ch - 4 * fl - e - 36);
+        const int buttonWidth =
+            TextMetrics().Face(*Font()).TextWidth(Utf8ToUtf16(searchButton_->Caption())) + 12;
+        searchButton_->SetBounds(x + cw - buttonWidth, searchEdit_->Top() + e + 2, buttonWidth,
+                                 searchButton_->Height());
+    }
+}
+
+} // namespace qv
