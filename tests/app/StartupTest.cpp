@@ -1,10 +1,15 @@
 #include "app/CustomDialogs.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
+#include "navpane/ContentsData.h"
+#include "navpane/QVPagecontrol.h"
+#include "navpane/QVPictureButton.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/TreeView.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
@@ -147,6 +152,54 @@ TEST_F(StartupTest, OpensABookAndConnectsItsTemplate) {
     EXPECT_FALSE(form->Opening());
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(StartupTest, BindsTheNavigationPaneAndPictureButtons) {
+    const std::string pane = R"(object FrmMain: TFrmMain
+  Width = 400
+  Height = 300
+  object GOINDEX: TQVPictureButton
+    Left = 8
+    Top = 8
+    Hint = 'GOINDEX'
+  end
+  object Pane: TQVPagecontrol
+    Left = 0
+    Top = 48
+    Width = 200
+    Height = 240
+    TabIndex = 0
+  end
+end
+)";
+    auto form = Start(Book(
+        {{"|CONFIG", "TITLE=T\r\nCONTENTS=a.htm\r\nSHOWSEARCH=0\r\n"},
+         {"|LANGUAGE", "CONTENT=Inhalt\r\nSEARCHBUTTON=Suchen\r\nGOINDEX.hint=Index zeigen\r\n"},
+         {"|MAINFORM", CompileTemplateText(pane)},
+         {"|TOC", WriteTocRecords({{0, 0, "A", "a.htm"}, {1, 0, "B", "b.htm"}})},
+         {"|KEYWORDS", "kw\tb.htm\t\r\n"},
+         {"a.htm", "<title>A</title>"},
+         {"b.htm", "<title>B</title>"}}));
+    TQVPagecontrol* nav = form->NavPane();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->ContentCaption(), "Inhalt");
+    EXPECT_EQ(nav->IndexCaption(), "INDEX"); // untranslated keys read as themselves
+    EXPECT_EQ(nav->SearchButton()->Caption(), "Suchen");
+    EXPECT_TRUE(nav->IndexVisible());
+    EXPECT_FALSE(nav->SearchVisible());
+    ASSERT_EQ(nav->ContentTree()->Items().Count(), 2);
+
+    nav->ContentTree()->SetSelected(nav->ContentTree()->Items().Item(1));
+    EXPECT_EQ(form->RequestedTopic(), "b.htm");
+    nav->IndexList()->SetItemIndex(0);
+    nav->OnKeywordClick(nav->IndexList());
+    EXPECT_EQ(form->RequestedTopic(), "b.htm");
+
+    auto* button = dynamic_cast<TQVPictureButton*>(form->FindComponent("GOINDEX"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Hint(), "Index zeigen");
+    button->Click();
+    EXPECT_EQ(form->LastCommand(), "GOINDEX");
 }
 
 TEST_F(StartupTest, FatalStartsEndWithTheirMessages) {
