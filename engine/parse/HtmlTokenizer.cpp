@@ -175,6 +175,7 @@ void THtmlTokenizer::Prepare(std::string text, TProperties* bottom) {
     CurUpper = 0;
     LastLineEnd = 0;
     InComment = false;
+    PendingError = false;
     Sy = TSymbol::None;
     Level = 0;
     Attrs.Clear();
@@ -282,7 +283,19 @@ void THtmlTokenizer::ReadChar() {
         }
     }
     ReadRawChar();
-    while (Cur == '<' && !NoComment && SkipMarkup()) {
+    while (Cur == '<' && !NoComment) {
+        try {
+            if (!SkipMarkup()) {
+                return;
+            }
+        } catch (const EParseError&) {
+            // The symbol being read ends here as at the end of the text; the error comes
+            // with the next symbol, so text just before an open comment is not lost.
+            PendingError = true;
+            Cur = 0;
+            CurUpper = 0;
+            return;
+        }
     }
 }
 
@@ -433,6 +446,10 @@ void THtmlTokenizer::ReadInclude() {
 
 void THtmlTokenizer::ReadSymbol() {
     Text.Clear();
+    if (PendingError) {
+        PendingError = false;
+        throw EParseError(OpenCommentMessage);
+    }
     Level = 0;
     if (Cur == 0) {
         Sy = TSymbol::EndOfInput;

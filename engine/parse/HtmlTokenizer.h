@@ -92,7 +92,8 @@ public:
     char Peek() const { return PeekByte(0); }
     // Reads characters while the current one is a space or a line end.
     void SkipWhiteSpace();
-    // Reads the next symbol, starting at the current character.
+    // Reads the next symbol, starting at the current character. Raises EParseError when
+    // the text ended inside a comment, once the symbols before the comment are read.
     void ReadSymbol();
 
     // The current character as written (a line end is CR, a tab a space, 0 the end) and
@@ -144,6 +145,7 @@ private:
     char CurUpper = 0;
     int LastLineEnd = 0;
     bool InComment = false;
+    bool PendingError = false;
 
     TSymbol Sy = TSymbol::None;
     int Level = 0;
