@@ -143,25 +143,28 @@ void THtmlTokenizer::Prepare(std::string text, TProperties* bottom) {
     Pos = -1;
     CharSetLocked = false;
     Converted = false;
+    int codePage = bottom != nullptr ? bottom->CodePage : CP_ACP;
     if (text.size() > 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         text.erase(0, 3);
+        codePage = CP_UTF8;
         if (bottom != nullptr) {
-            bottom->AssignCodePage(CP_UTF8);
+            bottom->AssignCodePage(codePage);
             bottom->AssignCharSet(0);
         }
         Pos = 2;
         CharSetLocked = true;
     } else if (LooksLikeIso2022Jp(text)) {
         text = Iso2022JpToShiftJis(text);
+        // The Shift-JIS set needs its code page too, or the converted bytes would be read
+        // as Western text.
+        codePage = CodePageOfCharSet(SHIFTJIS_CHARSET);
         if (bottom != nullptr) {
-            // The Shift-JIS set needs its code page too, or the converted bytes would be
-            // read as Western text.
-            bottom->AssignCharSet(128);
-            bottom->AssignCodePage(CodePageOfCharSet(128));
+            bottom->AssignCharSet(SHIFTJIS_CHARSET);
+            bottom->AssignCodePage(codePage);
         }
         Converted = true;
     }
-    DocCodePage = bottom != nullptr ? bottom->CodePage : 0;
+    DocCodePage = codePage;
     Source = std::move(text);
     SrcPos = 0;
     Include.clear();
