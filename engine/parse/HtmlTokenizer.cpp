@@ -1,8 +1,8 @@
 #include "engine/parse/HtmlTokenizer.h"
 
 #include "engine/parse/Charsets.h"
-#include "engine/parse/Entities.h"
 #include "engine/parse/EngineSettings.h"
+#include "engine/parse/Entities.h"
 #include "engine/parse/IDNameList.h"
 #include "engine/parse/JapaneseText.h"
 #include "engine/parse/Properties.h"
@@ -565,8 +565,8 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
         if (percent != std::string::npos && percent + 1 == copy.size()) {
             copy.erase(percent);
         }
-        const bool numeric = !copy.empty() && (copy[0] == '+' || copy[0] == '-' ||
-                                               copy[0] == '.' || IsDigit(copy[0]));
+        const bool numeric = !copy.empty() && (copy[0] == '+' || copy[0] == '-' || copy[0] == '.' ||
+                                               IsDigit(copy[0]));
         number = numeric ? HtmlNumber(copy) : 0;
         return;
     }

@@ -55,9 +55,8 @@ class THtmlTokenizer {
 public:
     // Server-side include: the command and its NAME=value parameters; text returned in
     // `included` is read in place of the directive.
-    using TIncludeEvent = std::function<void(const std::string& command,
-                                             const std::vector<std::string>& params,
-                                             std::string& included)>;
+    using TIncludeEvent = std::function<void(
+        const std::string& command, const std::vector<std::string>& params, std::string& included)>;
     // The fraction of the source read so far, every ProgressStep bytes (not in a prescan).
     using TProgressEvent = std::function<void(double fraction)>;
     // The code page text and unquoted values are decoded in: the top of the parser's

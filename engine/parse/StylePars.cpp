@@ -25,8 +25,8 @@ bool IsNameChar(char c) {
     return IsLetter(c) || IsDigit(c) || c == '-';
 }
 bool IsSelectorChar(char c) {
-    return IsLetter(c) || IsDigit(c) || c == ' ' || c == '#' || c == '-' || c == '.' ||
-           c == ':' || c == '_';
+    return IsLetter(c) || IsDigit(c) || c == ' ' || c == '#' || c == '-' || c == '.' || c == ':' ||
+           c == '_';
 }
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -86,7 +86,8 @@ private:
 class TSheetParser {
 public:
     TSheetParser(TStyleList& styles, TStyleCharSource& source, bool linked, std::string_view base)
-        : Styles(styles), Source(source), Linked(linked), Base(linked ? base : std::string_view()) {}
+        : Styles(styles), Source(source), Linked(linked), Base(linked ? base : std::string_view()) {
+    }
 
     char Run(char first) {
         Accept(first);
@@ -242,7 +243,8 @@ private:
         }
     }
 
-    void Store(const std::vector<std::string>& keys, std::string_view name, std::string_view value) {
+    void Store(const std::vector<std::string>& keys, std::string_view name,
+               std::string_view value) {
         if (name.empty() || keys.empty()) {
             return;
         }

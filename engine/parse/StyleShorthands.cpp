@@ -21,11 +21,11 @@ struct TFontKeyword {
     std::string_view Property;
 };
 constexpr TFontKeyword kFontKeywords[] = {
-    {"italic", "font-style"},    {"oblique", "font-style"},    {"normal", "font-weight"},
-    {"bolder", "font-weight"},   {"lighter", "font-weight"},   {"bold", "font-weight"},
-    {"small-caps", "font-variant"}, {"larger", "font-size"},   {"smaller", "font-size"},
-    {"xx-small", "font-size"},   {"x-small", "font-size"},     {"small", "font-size"},
-    {"medium", "font-size"},     {"large", "font-size"},       {"x-large", "font-size"},
+    {"italic", "font-style"},       {"oblique", "font-style"},  {"normal", "font-weight"},
+    {"bolder", "font-weight"},      {"lighter", "font-weight"}, {"bold", "font-weight"},
+    {"small-caps", "font-variant"}, {"larger", "font-size"},    {"smaller", "font-size"},
+    {"xx-small", "font-size"},      {"x-small", "font-size"},   {"small", "font-size"},
+    {"medium", "font-size"},        {"large", "font-size"},     {"x-large", "font-size"},
     {"xx-large", "font-size"},
 };
 
@@ -107,7 +107,8 @@ std::vector<std::string> SplitWords(std::string_view value, std::size_t limit) {
 
 // Takes the groups that start with one of the prefixes, up to their ')', out of the value
 // (leaving a blank), in the order they appear.
-std::vector<std::string> TakeGroups(std::string& value, std::initializer_list<std::string_view> prefixes,
+std::vector<std::string> TakeGroups(std::string& value,
+                                    std::initializer_list<std::string_view> prefixes,
                                     std::size_t limit) {
     std::vector<std::string> groups;
     while (groups.size() < limit) {

@@ -18,7 +18,8 @@ inline std::filesystem::path Folder(const std::string& name) {
     return std::filesystem::path(QV_SOURCE_DIR) / "tests" / "engine" / "data" / name;
 }
 
-inline std::vector<std::filesystem::path> Inputs(const std::string& folder, const std::string& ext) {
+inline std::vector<std::filesystem::path> Inputs(const std::string& folder,
+                                                 const std::string& ext) {
     std::vector<std::filesystem::path> out;
     for (const auto& e : std::filesystem::directory_iterator(Folder(folder))) {
         if (e.is_regular_file() && e.path().extension() == ext) {

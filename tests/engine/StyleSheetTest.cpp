@@ -2,8 +2,8 @@
 
 #include "engine/parse/HtmlTokenizer.h"
 #include "engine/parse/Properties.h"
-#include "engine/parse/StylePars.h"
 #include "engine/parse/StyleList.h"
+#include "engine/parse/StylePars.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ std::string DumpRules(const TStyleList& styles) {
             for (int i = 0; i < PropCount; ++i) {
                 const auto p = static_cast<TPropIndex>(i);
                 if ((*record)[p] != fresh[p]) {
-                    out += "  " + std::string(PropertyName(p)) + ": " + DumpValue(p, (*record)[p]) + "\n";
+                    out += "  " + std::string(PropertyName(p)) + ": " + DumpValue(p, (*record)[p]) +
+                           "\n";
                 }
             }
         }
@@ -140,8 +141,8 @@ TEST(StyleSheet, Shorthands) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Expand("margin", "1px"),
               (V{"margin-top=1px", "margin-right=1px", "margin-bottom=1px", "margin-left=1px"}));
-    EXPECT_EQ(Expand("padding", "1px 2px"),
-              (V{"padding-top=1px", "padding-right=2px", "padding-bottom=1px", "padding-left=2px"}));
+    EXPECT_EQ(Expand("padding", "1px 2px"), (V{"padding-top=1px", "padding-right=2px",
+                                               "padding-bottom=1px", "padding-left=2px"}));
     EXPECT_EQ(Expand("margin", "1px 2px 3px"),
               (V{"margin-top=1px", "margin-right=2px", "margin-bottom=3px", "margin-left=2px"}));
     EXPECT_EQ(Expand("border-width", "1 2 3 4 5"),
@@ -160,15 +161,14 @@ TEST(StyleSheet, Shorthands) {
                  "font-family=\"times new roman\",serif"}));
     EXPECT_EQ(Expand("font", "700 12 100 small-caps x-large"),
               (V{"font-size=12", "font-variant=small-caps", "font-size=x-large"}));
-    EXPECT_EQ(Expand("background", "url(bg.gif) #fff no-repeat fixed top left"),
-              (V{"background-image=url(bg.gif)", "background-color=#fff",
-                 "background-repeat=no-repeat", "background-attachment=fixed",
-                 "background-position=top left"}));
+    EXPECT_EQ(
+        Expand("background", "url(bg.gif) #fff no-repeat fixed top left"),
+        (V{"background-image=url(bg.gif)", "background-color=#fff", "background-repeat=no-repeat",
+           "background-attachment=fixed", "background-position=top left"}));
     EXPECT_EQ(Expand("background", "rgb(0,0,0) none 10px 20px 30px scroll"),
               (V{"background-color=rgb(0,0,0)", "background-image=none",
                  "background-attachment=scroll", "background-position=20px 30px"}));
-    EXPECT_EQ(Expand("background", "url(a.gif)", "img/"),
-              (V{"background-image=url(img/a.gif)"}));
+    EXPECT_EQ(Expand("background", "url(a.gif)", "img/"), (V{"background-image=url(img/a.gif)"}));
     EXPECT_EQ(Expand("list-style", "square inside url(b.gif)", "http://h/d/"),
               (V{"list-style-image=url(http://h/d/b.gif)", "list-style-type=inside"}));
     EXPECT_EQ(Expand("color", "red"), (V{"(not a shorthand)"}));

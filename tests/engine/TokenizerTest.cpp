@@ -5,8 +5,8 @@
 #include "engine/parse/IDNameList.h"
 #include "engine/parse/JapaneseText.h"
 #include "engine/parse/Properties.h"
-#include "engine/parse/StylePars.h"
 #include "engine/parse/StyleList.h"
+#include "engine/parse/StylePars.h"
 
 #include <gtest/gtest.h>
 
@@ -136,10 +136,25 @@ TEST(Tokenizer, DataFiles) {
 
 TEST(Tokenizer, AttributeNumbers) {
     const std::pair<const char*, int> cases[] = {
-        {"10", 10},    {"+1", 1},     {"-2", -2},     {"2.5", 2},      {"3.5", 4},
-        {"-2.5", -2},  {"1e2", 100},  {"10px", 10},   {"1.5em", 15},   {"-5px", 5},
-        {"abc", 0},    {"", 0},       {"  7", 7},     {"7 ", 7},       {".5", 0},
-        {"1.", 1},     {"1e", 1},     {"99999999999", 2147483647},     {"-1e300", -2147483647 - 1},
+        {"10", 10},
+        {"+1", 1},
+        {"-2", -2},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"1e2", 100},
+        {"10px", 10},
+        {"1.5em", 15},
+        {"-5px", 5},
+        {"abc", 0},
+        {"", 0},
+        {"  7", 7},
+        {"7 ", 7},
+        {".5", 0},
+        {"1.", 1},
+        {"1e", 1},
+        {"99999999999", 2147483647},
+        {"-1e300", -2147483647 - 1},
         {"12345678901px", 2147483647},
     };
     for (const auto& [text, value] : cases) {
