@@ -128,17 +128,18 @@ std::int32_t HtmlNumber(std::string_view text) {
     return static_cast<std::int32_t>(n);
 }
 
-void THtmlTokenizer::Prepare(std::string text, TProperties* bottom) {
+void THtmlTokenizer::Prepare(std::string_view page, TProperties* bottom) {
+    // The buffer is kept from page to page, so its memory is reused.
+    std::string& text = Source;
+    text.assign(page);
     int nuls = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            if (nuls == MaxNulsReplaced) {
-                text.resize(i);
-                break;
-            }
-            text[i] = ' ';
-            ++nuls;
+    for (std::size_t i = text.find('\0'); i != std::string::npos; i = text.find('\0', i + 1)) {
+        if (nuls == MaxNulsReplaced) {
+            text.resize(i);
+            break;
         }
+        text[i] = ' ';
+        ++nuls;
     }
     Pos = -1;
     CharSetLocked = false;
@@ -165,7 +166,6 @@ void THtmlTokenizer::Prepare(std::string text, TProperties* bottom) {
         Converted = true;
     }
     DocCodePage = codePage;
-    Source = std::move(text);
     SrcPos = 0;
     Include.clear();
     IncPos = 0;
@@ -270,21 +270,7 @@ void THtmlTokenizer::ReadRawChar() {
     }
 }
 
-void THtmlTokenizer::ReadChar() {
-    // Most bytes are plain: take them straight from the source.
-    if (!InInclude && SrcPos < Source.size() && Pos + 1 < NextProgress) {
-        const char b = Source[SrcPos];
-        if (static_cast<unsigned char>(b) > '\r' && b != '<') {
-            ++SrcPos;
-            ++Pos;
-            LastLineEnd = 0;
-            CurFromInclude = false;
-            Cur = b;
-            CurUpper = Upper(b);
-            CurPos = Pos;
-            return;
-        }
-    }
+void THtmlTokenizer::ReadCharSlow() {
     ReadRawChar();
     while (Cur == '<' && !NoComment) {
         try {
@@ -484,7 +470,7 @@ void THtmlTokenizer::ReadTag() {
         if (CurUpper == '/' && !name.empty()) {
             break; // "<BR/>"
         }
-        if (name == "H" && CurUpper >= '1' && CurUpper <= '6') {
+        if (name.size() == 1 && name[0] == 'H' && CurUpper >= '1' && CurUpper <= '6') {
             Level = CurUpper - '0';
             ReadChar();
             break;
@@ -618,9 +604,35 @@ void THtmlTokenizer::ReadText() {
             continue;
         }
         Bytes.Add((c >= '\x01' && c <= '\x08') ? '?' : c, CurPos);
+        TakePlainRun();
         ReadChar();
     }
     FlushBytes();
+}
+
+// The bytes of a word need none of ReadChar's care: take them from the source at once,
+// stopping short of the next progress report.
+void THtmlTokenizer::TakePlainRun() {
+    if (InInclude) {
+        return;
+    }
+    const std::size_t limit =
+        std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
+    std::size_t end = SrcPos;
+    while (end < limit) {
+        const char b = Source[end];
+        if (static_cast<unsigned char>(b) <= ' ' || b == '<' || b == '&') {
+            break;
+        }
+        ++end;
+    }
+    if (end == SrcPos) {
+        return;
+    }
+    Bytes.AddRun(std::string_view(Source).substr(SrcPos, end - SrcPos), Pos + 1);
+    Pos += static_cast<std::int32_t>(end - SrcPos);
+    SrcPos = end;
+    LastLineEnd = 0;
 }
 
 void THtmlTokenizer::FlushBytes() {

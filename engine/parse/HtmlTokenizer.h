@@ -79,12 +79,28 @@ public:
     // into Shift-JIS). The document code page comes from the bottom record, or stays 0
     // (the system code page) without one. The flags NoComment and Prescan are kept.
     // No character is read yet: call ReadChar first.
-    void Prepare(std::string text, TProperties* bottom = nullptr);
+    void Prepare(std::string_view text, TProperties* bottom = nullptr);
     // Converts the part of the source not yet read from EUC-JP to Shift-JIS, once.
     void ConvertRestFromEucJp();
 
     // The next character, comments skipped and includes run (unless NoComment).
-    void ReadChar();
+    void ReadChar() {
+        // Most bytes are plain: they come straight from the source.
+        if (!InInclude && SrcPos < Source.size() && Pos + 1 < NextProgress) {
+            const char b = Source[SrcPos];
+            if (static_cast<unsigned char>(b) > '\r' && b != '<') {
+                ++SrcPos;
+                ++Pos;
+                LastLineEnd = 0;
+                CurFromInclude = false;
+                Cur = b;
+                CurUpper = (b >= 'a' && b <= 'z') ? static_cast<char>(b - 'a' + 'A') : b;
+                CurPos = Pos;
+                return;
+            }
+        }
+        ReadCharSlow();
+    }
     // The next character without comment handling.
     void ReadRawChar();
     // The next byte that a read would take, 0 at the end; nothing is consumed.
@@ -115,6 +131,7 @@ public:
     bool Converted = false;
 
 private:
+    void ReadCharSlow();
     int NextByte();
     char PeekByte(std::size_t ahead) const;
     bool SkipMarkup();
@@ -125,6 +142,7 @@ private:
     void ReadValue(TSymbol symbol, std::string& value, std::int32_t& number);
     void ReadText();
     void ReadReference();
+    void TakePlainRun();
     void FlushBytes();
     int TextCodePage() const;
     void ReportProgress();

@@ -31,17 +31,15 @@ char NoNul(unsigned byte) {
 } // namespace
 
 bool LooksLikeIso2022Jp(std::string_view text) {
-    std::size_t first = std::string_view::npos;
-    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-        if (At(text, i, kEsc, '$', '@') || At(text, i, kEsc, '$', 'B')) {
-            first = i;
-            break;
-        }
+    std::size_t i = text.find(kEsc);
+    while (i != std::string_view::npos && !At(text, i, kEsc, '$', '@') &&
+           !At(text, i, kEsc, '$', 'B')) {
+        i = text.find(kEsc, i + 1);
     }
-    if (first == std::string_view::npos) {
+    if (i == std::string_view::npos) {
         return false;
     }
-    for (std::size_t i = first + 3; i + 2 < text.size(); ++i) {
+    for (i = text.find(kEsc, i + 3); i != std::string_view::npos; i = text.find(kEsc, i + 1)) {
         if (At(text, i, kEsc, '(', 'J') || At(text, i, kEsc, '(', 'B')) {
             return true;
         }
