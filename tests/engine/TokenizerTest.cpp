@@ -376,6 +376,22 @@ TEST(Tokenizer, StyleElementContentIsReadByTheSheetParser) {
     EXPECT_EQ((*styles.First("p"))[TPropIndex::Color].AsColor(), RGBColor(0, 0, 255));
 }
 
+TEST(Tokenizer, AHugeTagKeepsItsFirstAttributesOnly) {
+    std::string page = "<a";
+    for (int i = 0; i < 3000; ++i) {
+        page += " b=" + std::to_string(i);
+    }
+    page += ">x";
+    THtmlTokenizer t;
+    t.Prepare(page);
+    t.ReadChar();
+    t.ReadSymbol();
+    ASSERT_EQ(t.Attributes().Count(), MaxAttributesPerTag);
+    EXPECT_EQ(t.Attributes()[999]->Value, "999");
+    t.ReadSymbol();
+    EXPECT_EQ(t.Token().Text(), u"x"); // the rest of the tag was still read
+}
+
 TEST(Tokenizer, NoCommentFlagLeavesMarkupToTheCaller) {
     THtmlTokenizer t;
     t.NoComment = true;
