@@ -1,6 +1,7 @@
 #include "engine/parse/Attributes.h"
 
 #include "engine/parse/Properties.h"
+#include "engine/parse/StylePars.h"
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
@@ -9,33 +10,16 @@
 namespace qv {
 namespace {
 
+// Tests may put a recorder in place of the style sheet parser's reader of declarations.
 TInlineStyleParser& InlineParser() {
-    static TInlineStyleParser parser;
+    static TInlineStyleParser parser = ParseInlineStyle;
     return parser;
-}
-
-// "name: value; name: value" as it stands, for when no style sheet parser is installed.
-void ParsePlainDeclarations(std::string_view css, TProperties& into) {
-    std::size_t start = 0;
-    while (start < css.size()) {
-        std::size_t end = css.find(';', start);
-        if (end == std::string_view::npos) {
-            end = css.size();
-        }
-        const std::string_view decl = css.substr(start, end - start);
-        const std::size_t colon = decl.find(':');
-        if (colon != std::string_view::npos) {
-            into.SetByName(LowerAscii(TrimAscii(decl.substr(0, colon))),
-                           TrimAscii(decl.substr(colon + 1)));
-        }
-        start = end + 1;
-    }
 }
 
 } // namespace
 
 void SetInlineStyleParser(TInlineStyleParser parser) {
-    InlineParser() = std::move(parser);
+    InlineParser() = parser ? std::move(parser) : TInlineStyleParser(ParseInlineStyle);
 }
 
 TAttributeList::TAttributeList() = default;
@@ -119,11 +103,7 @@ std::shared_ptr<TProperties> TAttributeList::GetStyle() {
         return nullptr;
     }
     Style = std::make_shared<TProperties>();
-    if (InlineParser()) {
-        InlineParser()(a->Value, *Style);
-    } else {
-        ParsePlainDeclarations(a->Value, *Style);
-    }
+    InlineParser()(a->Value, *Style);
     return Style;
 }
 

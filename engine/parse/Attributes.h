@@ -29,8 +29,8 @@ struct TAttribute {
           CodePage(codePage) {}
 };
 
-// Parses the declarations of a STYLE attribute into a record. The style sheet parser
-// installs the full one; without it, plain "name: value" pairs are taken as they stand.
+// Parses the declarations of a STYLE attribute into a record: the style sheet parser's
+// ParseInlineStyle, unless a test installs another (nullptr restores it).
 using TInlineStyleParser = std::function<void(std::string_view declarations, TProperties& into)>;
 void SetInlineStyleParser(TInlineStyleParser parser);
 

@@ -61,6 +61,18 @@ const TStyleList::TRecords* TStyleList::Find(std::string_view key) const {
     return it == Rules.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> TStyleList::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(Rules.size());
+    for (const auto& [key, records] : Rules) {
+        if (!records.empty()) {
+            keys.push_back(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 TProperties* TStyleList::First(std::string_view key) const {
     const TRecords* r = Find(key);
     return (r == nullptr || r->empty()) ? nullptr : r->front().get();

@@ -61,6 +61,8 @@ public:
     const TRecords* Find(std::string_view key) const;
     TProperties* First(std::string_view key) const;
     std::size_t Count() const { return RuleCount; }
+    // Every key that holds records, sorted; for dumps and checks, not for the cascade.
+    std::vector<std::string> Keys() const;
 
     bool HasHoverRules() const { return Hover; }
     double DefaultFontSize() const { return DefFontSize; }

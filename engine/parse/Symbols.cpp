@@ -117,11 +117,46 @@ constexpr std::array<TNameEntry, N> SortedByName(const TNameEntry (&table)[N]) {
 constexpr auto kTagsByName = SortedByName(kTags);
 constexpr auto kAttributesByName = SortedByName(kAttributes);
 
+// The reader looks a name up for every tag and attribute it reads, so the tables are
+// found through a small open-addressing hash rather than by halving.
+constexpr std::size_t kHashSlots = 256;
+
+constexpr std::uint32_t HashName(std::string_view s) {
+    std::uint32_t h = 2166136261U;
+    for (char c : s) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619U;
+    }
+    return h;
+}
+
 template <std::size_t N>
-const TNameEntry* FindName(const std::array<TNameEntry, N>& table, std::string_view name) {
-    auto it = std::lower_bound(table.begin(), table.end(), name,
-                               [](const TNameEntry& e, std::string_view n) { return e.Name < n; });
-    return (it != table.end() && it->Name == name) ? &*it : nullptr;
+constexpr std::array<std::uint8_t, kHashSlots> BuildHash(const std::array<TNameEntry, N>& table) {
+    static_assert(N < kHashSlots / 2, "the hash needs room to spare");
+    std::array<std::uint8_t, kHashSlots> slots{}; // entry index + 1; 0 is empty
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t h = HashName(table[i].Name) % kHashSlots;
+        while (slots[h] != 0) {
+            h = (h + 1) % kHashSlots;
+        }
+        slots[h] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}
+
+constexpr auto kTagHash = BuildHash(kTagsByName);
+constexpr auto kAttributeHash = BuildHash(kAttributesByName);
+
+template <std::size_t N>
+const TNameEntry* FindName(const std::array<TNameEntry, N>& table,
+                           const std::array<std::uint8_t, kHashSlots>& slots,
+                           std::string_view name) {
+    for (std::size_t h = HashName(name) % kHashSlots; slots[h] != 0; h = (h + 1) % kHashSlots) {
+        const TNameEntry& e = table[slots[h] - 1];
+        if (e.Name == name) {
+            return &e;
+        }
+    }
+    return nullptr;
 }
 
 constexpr auto kFirstStart = static_cast<std::size_t>(TSymbol::Html);
@@ -157,7 +192,7 @@ char Upper(char c) {
 } // namespace
 
 TSymbol LookupTag(std::string_view upperName, bool endTag) {
-    const TNameEntry* e = FindName(kTagsByName, upperName);
+    const TNameEntry* e = FindName(kTagsByName, kTagHash, upperName);
     if (e == nullptr) {
         return TSymbol::UnlistedTag;
     }
@@ -196,7 +231,7 @@ TSymbol LookupTagName(std::string_view name, bool endTag, int* level) {
 }
 
 TSymbol LookupAttribute(std::string_view upperName) {
-    const TNameEntry* e = FindName(kAttributesByName, upperName);
+    const TNameEntry* e = FindName(kAttributesByName, kAttributeHash, upperName);
     return e == nullptr ? TSymbol::UnlistedAttribute : e->Symbol;
 }
 

@@ -18,6 +18,15 @@ public:
         Bytes.push_back(byte);
         Positions.push_back(position);
     }
+    // Bytes that follow one another in the source, the first at `firstPosition`.
+    void AddRun(std::string_view run, std::int32_t firstPosition) {
+        Bytes.append(run);
+        const std::size_t from = Positions.size();
+        Positions.resize(from + run.size());
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            Positions[from + i] = firstPosition + static_cast<std::int32_t>(i);
+        }
+    }
     void Append(const TCharCollection& other);
     void Clear() {
         Bytes.clear();

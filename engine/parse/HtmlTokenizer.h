@@ -1,0 +1,175 @@
+#pragma once
+// The reader of HTML source: prepares the page bytes, delivers characters with line ends
+// normalised and comments skipped, runs server-side includes, and reads symbols (tags
+// with their attributes, decoded text runs, the end of input). The document parser pulls
+// from it; the style sheet parser reads a STYLE element's content through ReadRawChar.
+//
+// Every character carries a source position: the number of source bytes read before it,
+// counting from -1, so the first byte of a page is at 0 (at 3 behind a UTF-8 byte order
+// mark, which is skipped). Included text does not advance the count.
+
+#include "engine/parse/Attributes.h"
+#include "engine/parse/Symbols.h"
+#include "engine/parse/TextBuffers.h"
+#include "platform/Exception.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class TIDNameList;
+class TProperties;
+
+// Ends a parse early; the parser keeps what it built before.
+class EParseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline constexpr const char* OpenCommentMessage = "Open Comment at End of HTML File";
+
+// A page gets this many NUL bytes turned into spaces; the text ends before any further one.
+inline constexpr int MaxNulsReplaced = 100;
+// Progress is reported each time this many source bytes have been read.
+inline constexpr std::int32_t ProgressStep = 4096;
+// Longest tag name read; further name characters start the attributes.
+inline constexpr std::size_t MaxTagNameLength = 255;
+// Attributes kept per tag; more are read and dropped, which bounds the memory a
+// pathological tag can take (lookups find the first of a name anyway).
+inline constexpr std::size_t MaxAttributesPerTag = 1000;
+// Include directives found inside included text that are still run; more are read as
+// plain comments, so an include that returns itself cannot loop for ever.
+inline constexpr int MaxNestedIncludes = 1000;
+
+// The number of an attribute value: the value read as a decimal number when the whole
+// text is one (rounded half to even), else the digits read before the first character
+// that does not belong to a number, without sign or decimal point ("10px" 10, "1.5em" 15,
+// "-5px" 5); 0 without digits. Clamped to the 32-bit range.
+std::int32_t HtmlNumber(std::string_view text);
+
+class THtmlTokenizer {
+public:
+    // Server-side include: the command and its NAME=value parameters; text returned in
+    // `included` is read in place of the directive.
+    using TIncludeEvent = std::function<void(
+        const std::string& command, const std::vector<std::string>& params, std::string& included)>;
+    // The fraction of the source read so far, every ProgressStep bytes (not in a prescan).
+    using TProgressEvent = std::function<void(double fraction)>;
+    // The code page text and unquoted values are decoded in: the top of the parser's
+    // property stack. Without it the document code page is used.
+    using TCodePageQuery = std::function<int()>;
+
+    TIncludeEvent OnInclude;
+    TProgressEvent OnProgress;
+    TCodePageQuery CurrentCodePage;
+    // Where ID attributes are registered as they are read (not during a prescan).
+    TIDNameList* IDNames = nullptr;
+
+    // Set by the parser: '<' never starts a comment (SCRIPT content, plain text).
+    bool NoComment = false;
+    // Set by the parser while it only scans the page: no text is collected, no ID noted.
+    bool Prescan = false;
+
+    // Takes the page and prepares it: stray NULs, the UTF-8 byte order mark (which sets
+    // the bottom record's code page and locks the character set) and ISO-2022-JP (turned
+    // into Shift-JIS). The document code page comes from the bottom record, or stays 0
+    // (the system code page) without one. The flags NoComment and Prescan are kept.
+    // No character is read yet: call ReadChar first.
+    void Prepare(std::string_view text, TProperties* bottom = nullptr);
+    // Converts the part of the source not yet read from EUC-JP to Shift-JIS, once.
+    void ConvertRestFromEucJp();
+
+    // The next character, comments skipped and includes run (unless NoComment).
+    void ReadChar() {
+        // Most bytes are plain: they come straight from the source.
+        if (!InInclude && SrcPos < Source.size() && Pos + 1 < NextProgress) {
+            const char b = Source[SrcPos];
+            if (static_cast<unsigned char>(b) > '\r' && b != '<') {
+                ++SrcPos;
+                ++Pos;
+                LastLineEnd = 0;
+                CurFromInclude = false;
+                Cur = b;
+                CurUpper = (b >= 'a' && b <= 'z') ? static_cast<char>(b - 'a' + 'A') : b;
+                CurPos = Pos;
+                return;
+            }
+        }
+        ReadCharSlow();
+    }
+    // The next character without comment handling.
+    void ReadRawChar();
+    // The next byte that a read would take, 0 at the end; nothing is consumed.
+    char Peek() const { return PeekByte(0); }
+    // Reads characters while the current one is a space or a line end.
+    void SkipWhiteSpace();
+    // Reads the next symbol, starting at the current character. Raises EParseError when
+    // the text ended inside a comment, once the symbols before the comment are read.
+    void ReadSymbol();
+
+    // The current character as written (a line end is CR, a tab a space, 0 the end) and
+    // upper-cased; its source position.
+    char Ch() const { return Cur; }
+    char UpperCh() const { return CurUpper; }
+    std::int32_t CharPosition() const { return CurPos; }
+    // Source bytes read so far, minus one.
+    std::int32_t Position() const { return Pos; }
+    bool AtEnd() const { return Cur == 0; }
+
+    TSymbol Symbol() const { return Sy; }
+    int HeadingLevel() const { return Level; }
+    TAttributeList& Attributes() { return Attrs; }
+    const TokenObj& Token() const { return Text; }
+    TokenObj& Token() { return Text; }
+
+    int DocCodePage = 0;
+    bool CharSetLocked = false;
+    bool Converted = false;
+
+private:
+    void ReadCharSlow();
+    int NextByte();
+    char PeekByte(std::size_t ahead) const;
+    bool SkipMarkup();
+    void SkipCommentBody();
+    void ReadInclude();
+    void ReadTag();
+    void ReadAttributes();
+    void ReadValue(TSymbol symbol, std::string& value, std::int32_t& number);
+    void ReadText();
+    void ReadReference();
+    void TakePlainRun();
+    void FlushBytes();
+    int TextCodePage() const;
+    void ReportProgress();
+
+    std::string Source;
+    std::size_t SrcPos = 0;
+    std::string Include;
+    std::size_t IncPos = 0;
+    bool InInclude = false;
+    bool CurFromInclude = false;
+    int NestedIncludes = 0;
+
+    std::int32_t Pos = -1;
+    std::int32_t NextProgress = ProgressStep;
+    std::int32_t CurPos = -1;
+    char Cur = 0;
+    char CurUpper = 0;
+    int LastLineEnd = 0;
+    bool InComment = false;
+    bool PendingError = false;
+
+    TSymbol Sy = TSymbol::None;
+    int Level = 0;
+    TAttributeList Attrs;
+    TokenObj Text;
+    TCharCollection Bytes;
+    int DecodePage = 0;
+};
+
+} // namespace qv
