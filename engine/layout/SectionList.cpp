@@ -1,0 +1,107 @@
+#include "engine/layout/SectionList.h"
+
+#include "engine/layout/Block.h"
+
+#include <algorithm>
+
+namespace qv {
+
+TSectionList::TSectionList() : TCell(this) {}
+
+TSectionList::~TSectionList() {
+    // Sections point into the lists below; free them first.
+    TCellBasic::Clear();
+}
+
+void TSectionList::Clear() {
+    TCellBasic::Clear();
+    if (!IsCopy) {
+        IDNameList.Clear();
+        Styles.Clear();
+    }
+    PositionList.clear();
+    LinkList.clear();
+    BackgroundName.clear();
+    BackgroundPos = {};
+    SelStart = SelEnd = 0;
+    SectionCount = 0;
+    BaselineRequest = nullptr;
+}
+
+int TSectionList::DoLayout(TCanvas* canvas, int y, int width, int availableHeight,
+                           int& maxWidth) {
+    TLayoutPlace at;
+    at.Canvas = canvas;
+    at.X = 0;
+    at.Y = y;
+    at.Width = width;
+    at.AvailableHeight = availableHeight;
+    at.ContainerHeight = availableHeight;
+    int cursor = 0;
+    return Layout(at, cursor, maxWidth);
+}
+
+int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
+    ++CycleNumber;
+    TableNestLevel = 0;
+    InLogic2 = false;
+    BaselineRequest = nullptr;
+    const int height = TCell::Layout(at, cursor, maxWidth);
+    if (!IsCopy && PositionList.empty()) {
+        for (TSectionBase* s : Ptrs(*this)) {
+            s->RegisterPosition();
+        }
+    }
+    return height;
+}
+
+int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+                       int yRef) {
+    PageLimitY = YOffset + clip.Bottom;
+    PageShortened = false;
+    FirstPageItem = true;
+    TableNestLevel = 0;
+    return TCell::Draw(canvas, clip, clipWidth, x, xRef, yRef);
+}
+
+std::uint32_t TSectionList::EncodePosition(int scrollY) const {
+    int found = -1;
+    for (std::size_t i = 0; i < PositionList.size() && i < 0xFFFF; ++i) {
+        const int top = PositionList[i]->PositionY();
+        if (top <= scrollY) {
+            found = static_cast<int>(i);
+        }
+    }
+    if (found < 0) {
+        return static_cast<std::uint32_t>(std::max(0, scrollY));
+    }
+    const int distance = std::clamp(scrollY - PositionList[found]->PositionY(), 0, 0xFFFF);
+    return (static_cast<std::uint32_t>(found + 1) << 16) | static_cast<std::uint32_t>(distance);
+}
+
+int TSectionList::DecodePosition(std::uint32_t value) const {
+    const std::uint32_t index = value >> 16;
+    if (index == 0) {
+        return static_cast<int>(value);
+    }
+    if (index > PositionList.size()) {
+        return 0;
+    }
+    const int top = PositionList[index - 1]->PositionY();
+    return (top == NotLaidOut ? 0 : top) + static_cast<int>(value & 0xFFFF);
+}
+
+void TSectionList::ReportLayoutError(const std::string& message) {
+    if (OnLayoutError) {
+        OnLayoutError(message);
+    }
+}
+
+void TSectionList::SetBackground(TColor color) {
+    Background = color;
+    if (OnBackgroundChange) {
+        OnBackgroundChange(color);
+    }
+}
+
+} // namespace qv

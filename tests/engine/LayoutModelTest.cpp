@@ -1,0 +1,147 @@
+// The document model: flows, character indices, dropped sections, layout failures, paint
+// order and scroll positions that survive relayout.
+
+#include "LayoutSupport.h"
+
+#include "engine/parse/Attributes.h"
+
+namespace qv::testing {
+namespace {
+
+class LayoutModel : public TLayoutTest {};
+
+// A section whose layout fails.
+class TFailingSection : public TSectionBase {
+public:
+    using TSectionBase::TSectionBase;
+    int Layout(const TLayoutPlace&, int&, int&) override { throw EProcessError("cannot lay out"); }
+    const char* KindName() const override { return "Failing"; }
+};
+
+TEST_F(LayoutModel, EmptySectionsAreDroppedUnlessAnchored) {
+    TBodyBlock* body = Body();
+    EXPECT_EQ(Text(In(body), u"   "), nullptr);
+    auto anchored = MakeText(In(body), u"  ");
+    anchored->MarkAnchor();
+    TSection* kept = anchored.get();
+    EXPECT_TRUE(In(body).AddSection(std::move(anchored)));
+    EXPECT_EQ(kept->PositionY(), NotLaidOut); // never laid out yet
+    TSection* clear = Text(In(body), u"", &Props("br", {{"clear", "both"}}));
+    EXPECT_NE(clear, nullptr);
+    Layout(300);
+    EXPECT_EQ(In(body).Count(), 2u);
+    EXPECT_EQ(kept->PositionY(), 0);
+}
+
+TEST_F(LayoutModel, DroppedSectionsLeaveTheLinkListAndIDs) {
+    TUrlTarget url;
+    url.Url = "topic.htm";
+    TProperties& p = Props("a");
+    TAttributeList attrs;
+    attrs.Add(std::make_unique<TAttribute>(TSymbol::UnlistedAttribute, "ID", "gone", 0, 0));
+    auto s = std::make_unique<TSection>(&doc, &doc, p, &url, &attrs, true);
+    s->AddText(Token(u"  ", 0));
+    s->Finish(2);
+    EXPECT_EQ(doc.LinkList.size(), 1u);
+    EXPECT_FALSE(doc.AddSection(std::move(s)));
+    EXPECT_TRUE(doc.LinkList.empty());
+    EXPECT_EQ(doc.IDNameList.Find("gone"), nullptr);
+}
+
+TEST_F(LayoutModel, CharacterIndicesRunThroughTheDocument) {
+    TBodyBlock* body = Body();
+    TSection* a = Text(In(body), u"abc");     // "abc " = 4
+    TBlock* div = Box(In(body), Props("div"));
+    TSection* b = Text(In(div), u"de\bf");    // "de{br}f " = 5
+    TSection* c = Text(In(body), u"ghij");    // 5
+    Layout(300);
+    EXPECT_EQ(a->StartIndex, 0);
+    EXPECT_EQ(b->StartIndex, 4);
+    EXPECT_EQ(div->StartIndex, 4);
+    EXPECT_EQ(div->Length, 5);
+    EXPECT_EQ(c->StartIndex, 9);
+    EXPECT_EQ(doc.Length, 14);
+    EXPECT_EQ(a->SectionNumber, 1);
+    EXPECT_EQ(c->SectionNumber, 3);
+}
+
+TEST_F(LayoutModel, AFailingSectionIsReportedAndRemoved) {
+    std::vector<std::string> messages;
+    doc.OnLayoutError = [&](const std::string& m) { messages.push_back(m); };
+    TBodyBlock* body = Body();
+    Text(In(body), u"before");
+    In(body).AddSection(std::make_unique<TFailingSection>(&doc));
+    TSection* after = Text(In(body), u"after");
+    Layout(300);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "cannot lay out");
+    EXPECT_EQ(In(body).Count(), 2u);
+    EXPECT_EQ(after->LayoutY, 16);
+}
+
+TEST_F(LayoutModel, PaintOrderFollowsZIndex) {
+    TBodyBlock* body = Body();
+    TBlock* top = Box(In(body), Props("div", {{"position", "relative"}, {"z-index", "2"}}));
+    TBlock* under = Box(In(body), Props("div", {{"position", "relative"}, {"z-index", "-1"}}));
+    TSection* flow = Text(In(body), u"text");
+    TBlock* fl = Box(In(body), Props("div", {{"float", "left"}}));
+    Layout(300);
+    ASSERT_EQ(body->DrawList.size(), 4u);
+    EXPECT_EQ(body->DrawList[0], under);
+    EXPECT_EQ(body->DrawList[1], flow);
+    EXPECT_EQ(body->DrawList[2], fl);
+    EXPECT_EQ(body->DrawList[3], top);
+    EXPECT_EQ(top->ZIndex, 20);
+    EXPECT_EQ(flow->OwnerBlock, body);
+}
+
+TEST_F(LayoutModel, SavedScrollPositionsSurviveAWidthChange) {
+    TBodyBlock* body = Body();
+    std::vector<TSection*> sections;
+    for (int i = 0; i < 10; ++i) {
+        TBlock* p = Box(In(body), Para());
+        sections.push_back(Text(In(p), u"several words that wrap at narrow widths"));
+    }
+    Layout(400);
+    ASSERT_EQ(doc.PositionList.size(), 10u);
+    const int scroll = sections[6]->PositionY() + 5;
+    const std::uint32_t saved = doc.EncodePosition(scroll);
+    EXPECT_EQ(saved >> 16, 7u);
+    EXPECT_EQ(saved & 0xFFFF, 5u);
+    Layout(100);
+    EXPECT_EQ(doc.DecodePosition(saved), sections[6]->PositionY() + 5);
+    EXPECT_NE(sections[6]->PositionY() + 5, scroll);
+    // Before any section, the position is kept as it is.
+    EXPECT_EQ(doc.EncodePosition(-3), 0u);
+    EXPECT_EQ(doc.DecodePosition(1u << 16 | 2), sections[0]->PositionY() + 2);
+    EXPECT_EQ(doc.DecodePosition(99u << 16), 0);
+}
+
+TEST_F(LayoutModel, EmptyDocumentAnswersNothing) {
+    Layout(300);
+    EXPECT_EQ(doc.Length, 0);
+    EXPECT_EQ(doc.EncodePosition(40), 40u);
+    EXPECT_EQ(doc.DecodePosition(40), 40);
+    EXPECT_EQ(DumpLayout(doc), "Document index=0+0 bottom=0\n");
+}
+
+TEST_F(LayoutModel, CopiesForPrintingKeepTextAndRuns) {
+    TUrlTarget url;
+    url.Url = "next.htm";
+    auto s = std::make_unique<TSection>(&doc, &doc, Props("a"), &url, nullptr, true);
+    s->AddText(Token(u"linked text", 0));
+    s->Finish(11);
+    TSectionList copy;
+    copy.IsCopy = true;
+    auto dup = s->Duplicate(&copy);
+    auto* text = dynamic_cast<TSection*>(dup.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Buff, s->Buff);
+    EXPECT_EQ(text->Brk, s->Brk);
+    ASSERT_EQ(text->Fonts.Count(), 1u);
+    EXPECT_EQ(text->Fonts[0]->UrlTarget->Url, "next.htm");
+    EXPECT_EQ(copy.LinkList.size(), 1u);
+}
+
+} // namespace
+} // namespace qv::testing
