@@ -23,8 +23,8 @@ int TBlock::LayoutContent(const TLayoutPlace& at, IndentManager& im, int content
     const TVMarginArray& m = MargArray;
     const void* savedOwner = im.CurrentID;
     im.CurrentID = this;
-    const int leftFence = im.AddLeftFence(contentX, InnerTop);
-    const int rightFence = im.AddRightFence(contentX + NewWidth, InnerTop);
+    im.AddLeftFence(contentX, InnerTop);
+    im.AddRightFence(contentX + NewWidth, InnerTop);
 
     const int givenHeight = m[P::Height];
     const int basis = givenHeight > 0 ? givenHeight : at.HeightBasis();
@@ -42,20 +42,26 @@ int TBlock::LayoutContent(const TLayoutPlace& at, IndentManager& im, int content
         inner.XRef = LeftP + NoAuto(m[P::MarginLeft]) + m[P::BorderLeftWidth];
         inner.YRef = at.YRef + TopP + m[P::MarginTop] + m[P::BorderTopWidth];
     }
+    const int savedLimit = im.PruneLimit;
+    if (IsFloating()) {
+        im.PruneLimit = std::min(im.PruneLimit, at.Y);
+    }
     int height = 0;
     try {
         height = MyCell->Layout(inner, cursor, cellMax);
     } catch (...) {
-        im.RemoveRight(rightFence);
-        im.RemoveLeft(leftFence);
+        im.PruneLimit = savedLimit;
+        im.RemoveFence(false, this);
+        im.RemoveFence(true, this);
         im.CurrentID = savedOwner;
         throw;
     }
+    im.PruneLimit = savedLimit;
     if (HideOverflow) {
         cellMax = NewWidth;
     }
-    im.RemoveRight(rightFence);
-    im.RemoveLeft(leftFence);
+    im.RemoveFence(false, this);
+    im.RemoveFence(true, this);
     im.CurrentID = savedOwner;
     return height;
 }
@@ -125,6 +131,9 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     InnerLeft = contentX;
     InnerTop = top + mt + m[P::PaddingTop] + m[P::BorderTopWidth];
 
+    // Where a right float's edge goes: taken before the content so that layout never looks
+    // back above the flow position (the indent manager forgets floats left behind).
+    const int rightSideAtY = outer.RightSide(at.Y);
     IndentManager* im = &outer;
     if (IsAbsolute()) {
         MyIMgr->Reset();
@@ -165,7 +174,7 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
             outer.AddLeftFloat(MyRect.Right + mr, at.Y, PaintBottom);
         } else if (FloatLR == 6) {
             const int full = NewWidth + h + ml + mr;
-            outer.AddRightFloat(outer.RightSide(at.Y) - full, at.Y, PaintBottom);
+            outer.AddRightFloat(rightSideAtY - full, at.Y, PaintBottom);
         }
         Height = 0;
         return 0;

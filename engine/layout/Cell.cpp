@@ -33,6 +33,9 @@ int TCellBasic::LayoutChildren(const TLayoutPlace& at, int& cursor, int& maxWidt
     for (std::size_t i = 0; i < Count();) {
         TSectionBase* s = (*this)[i];
         child.Y = at.Y + height;
+        if (at.Indents != nullptr) {
+            at.Indents->Prune(child.Y);
+        }
         int childMax = 0;
         try {
             height += s->Layout(child, cursor, childMax);

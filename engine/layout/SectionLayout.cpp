@@ -276,6 +276,11 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
             line->LineHt = std::max(line->LineHt, run->FontHeight);
             line->Descent = std::max(line->Descent, run->Descent);
         }
+    } else if (Len == 1 && !Wrap) {
+        // An empty PRE (just its closing space) still takes one line of its font.
+        const TFontObj* run = S.Fonts[0];
+        line->LineHt = run->FontHeight;
+        line->Descent = run->Descent;
     } else if (n == 1 && Ch(start) == BreakChar) {
         const TFontObj* run = S.Fonts[RunIndexAt(S, start)];
         line->LineHt = run->tmHeight;

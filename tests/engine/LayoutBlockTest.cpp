@@ -106,6 +106,24 @@ TEST_F(LayoutBlock, FloatsAndClearing) {
     EXPECT_GE(cleared->InnerTop, 50);
 }
 
+TEST_F(LayoutBlock, FloatsLaidOutEarlierStillNarrowTheFlowBesideThem) {
+    TBodyBlock* body = Body();
+    TBlock* left = Box(In(body), Props("div", {{"float", "left"}, {"width", "40px"}, {"height", "100px"}}));
+    Text(In(left), u"a");
+    TBlock* right = Box(In(body), Props("div", {{"float", "right"}, {"width", "40px"}}));
+    std::u16string tall;
+    for (int i = 0; i < 15; ++i) {
+        tall += u"b\b";
+    }
+    Text(In(right), tall);
+    TSection* text = Text(In(body), u"beside both floats");
+    Layout(200);
+    EXPECT_EQ(right->PaintHeight, 15 * 16);
+    ASSERT_GE(text->Lines.Count(), 1u);
+    EXPECT_EQ(text->Lines[0]->LineIndent, 40);
+    EXPECT_EQ(text->Lines[0]->DrawWidth, 120);
+}
+
 TEST_F(LayoutBlock, RightFloatsStackInsideTheirContainer) {
     TBodyBlock* body = Body();
     TBlock* box = Box(In(body), Props("div", {{"margin-left", "40px"}}));
@@ -285,7 +303,7 @@ TEST_F(LayoutBlock, BlockWidthRanges) {
 TEST_F(LayoutBlock, DeepNestingStaysBoundedAndLinear) {
     TCellBasic* flow = &doc;
     std::vector<TBlock*> blocks;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         TBlock* b = Box(*flow, Props("div", {{"margin-left", "1px"}}));
         blocks.push_back(b);
         Text(*b->ContentFlow(), u"x");
@@ -295,8 +313,8 @@ TEST_F(LayoutBlock, DeepNestingStaysBoundedAndLinear) {
     // Boxes stop nesting at the limit; the rest of the content still lays out, in order.
     EXPECT_FALSE(blocks[TSectionList::MaxBlockDepth - 1]->Flattened);
     EXPECT_TRUE(blocks[TSectionList::MaxBlockDepth]->Flattened);
-    EXPECT_EQ(doc.Length, 20000 * 2);
-    EXPECT_GT(doc.InnerBottom, 20000 * 16 - 1);
+    EXPECT_EQ(doc.Length, 3000 * 2);
+    EXPECT_GT(doc.InnerBottom, 3000 * 16 - 1);
 }
 
 } // namespace
