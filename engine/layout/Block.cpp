@@ -311,6 +311,18 @@ void TBlock::RegisterPosition() {
     }
 }
 
+int TBlock::SourcePosOf(int index) const {
+    return DisplayNone ? -1 : MyCell->SourcePosOf(index);
+}
+
+int TBlock::IndexOfSourcePos(int sourcePosition, bool backwards) const {
+    return DisplayNone ? -1 : MyCell->IndexOfSourcePos(sourcePosition, backwards);
+}
+
+bool TBlock::CharAt(int index, char16_t& ch, TIDObject*& object) {
+    return !DisplayNone && MyCell->CharAt(index, ch, object);
+}
+
 void TBlock::DrawBorders(TCanvas&, const TRect&, const TRect&) {}
 
 void TBlock::BuildDrawList() {

@@ -31,6 +31,9 @@ public:
              int yRef) override;
     void WidthRange(TCanvas* canvas, int& minWidth, int& maxWidth) override;
     void RegisterPosition() override;
+    int SourcePosOf(int index) const override;
+    int IndexOfSourcePos(int sourcePosition, bool backwards) const override;
+    bool CharAt(int index, char16_t& ch, TIDObject*& object) override;
     const char* KindName() const override { return "Block"; }
 
     virtual void DrawBorders(TCanvas& canvas, const TRect& outer, const TRect& inner);

@@ -111,6 +111,47 @@ int TCellBasic::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
     return 0;
 }
 
+int TCellBasic::SourcePosOf(int index) const {
+    for (const TSectionBase* s : Ptrs(*this)) {
+        const int found = s->SourcePosOf(index);
+        if (found >= 0) {
+            return found;
+        }
+    }
+    return -1;
+}
+
+int TCellBasic::IndexOfSourcePos(int sourcePosition, bool backwards) const {
+    if (backwards) {
+        for (std::size_t i = Count(); i-- > 0;) {
+            const int found = (*this)[i]->IndexOfSourcePos(sourcePosition, true);
+            if (found >= 0) {
+                return found;
+            }
+        }
+        return -1;
+    }
+    for (const TSectionBase* s : Ptrs(*this)) {
+        const int found = s->IndexOfSourcePos(sourcePosition, false);
+        if (found >= 0) {
+            return found;
+        }
+    }
+    return -1;
+}
+
+bool TCellBasic::CharAt(int index, char16_t& ch, TIDObject*& object) const {
+    if (index < StartIndex || index >= StartIndex + Length) {
+        return false;
+    }
+    for (TSectionBase* s : Ptrs(*this)) {
+        if (s->CharAt(index, ch, object)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TCell::TCell(TSectionList* document) : TCellBasic(document) {
     IMgr = &OwnIndents;
 }

@@ -27,6 +27,11 @@ public:
     virtual int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
                           TFormControlObj*& control, std::string& title);
 
+    // Walks in document order (backwards from the last child for a backward search).
+    int SourcePosOf(int index) const;
+    int IndexOfSourcePos(int sourcePosition, bool backwards) const;
+    bool CharAt(int index, char16_t& ch, TIDObject*& object) const;
+
     // The parser's way of adding a finished section. A text section left with nothing
     // to show (no characters, no clear, no anchor) is dropped instead; false then.
     bool AddSection(std::unique_ptr<TSectionBase> section);

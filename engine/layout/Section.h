@@ -64,6 +64,12 @@ public:
     void WidthRange(TCanvas* canvas, int& minWidth, int& maxWidth) override;
     const char* KindName() const override { return "Section"; }
 
+    int SourcePosOf(int index) const override;
+    int IndexOfSourcePos(int sourcePosition, bool backwards) const override;
+    bool CharAt(int index, char16_t& ch, TIDObject*& object) override;
+    // Document y of the top of the line holding a character offset of this section.
+    int LineTopOf(int offset) const;
+
     virtual void AddChar(char16_t ch, int sourcePosition);
     virtual void AddText(const TokenObj& token);
     virtual void Finish(int sourcePosition);

@@ -1,6 +1,7 @@
 #include "engine/layout/SectionList.h"
 
 #include "engine/layout/Block.h"
+#include "engine/layout/Section.h"
 
 #include <algorithm>
 
@@ -89,6 +90,51 @@ int TSectionList::DecodePosition(std::uint32_t value) const {
     }
     const int top = PositionList[index - 1]->PositionY();
     return (top == NotLaidOut ? 0 : top) + static_cast<int>(value & 0xFFFF);
+}
+
+void TSectionList::AddAnchor(std::string_view name, TSection* section, int sourcePosition) {
+    if (!name.empty() && name.front() == '#') {
+        name.remove_prefix(1);
+    }
+    std::string upper(name);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    IDNameList.AddChPosObject(upper, sourcePosition);
+    if (section != nullptr) {
+        section->MarkAnchor();
+    }
+}
+
+namespace {
+
+// The section holding a document character index, searched through blocks.
+const TSection* SectionOfIndex(const TCellBasic& flow, int index) {
+    for (const TSectionBase* s : Ptrs(flow)) {
+        if (const auto* text = dynamic_cast<const TSection*>(s)) {
+            if (index >= text->StartIndex && index < text->StartIndex + std::max(1, text->Length)) {
+                return text;
+            }
+        } else if (const auto* block = dynamic_cast<const TBlock*>(s)) {
+            if (index >= block->StartIndex && index < block->StartIndex + block->Length) {
+                return SectionOfIndex(*block->MyCell, index);
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int TSectionList::YForSourcePosition(std::int32_t position) const {
+    const int index = IndexOfSourcePos(position, false);
+    if (index < 0) {
+        return 0;
+    }
+    const TSection* s = SectionOfIndex(*this, index);
+    return s != nullptr ? s->LineTopOf(index - s->StartIndex) : 0;
 }
 
 void TSectionList::ReportLayoutError(const std::string& message) {

@@ -13,7 +13,7 @@
 
 namespace qv {
 
-class TSectionList : public TCell {
+class TSectionList : public TCell, public TSourcePositionLocator {
 public:
     TSectionList();
     ~TSectionList() override;
@@ -33,6 +33,13 @@ public:
     // 16 bits; a plain position when no section qualifies.
     std::uint32_t EncodePosition(int scrollY) const;
     int DecodePosition(std::uint32_t value) const;
+
+    // A named anchor at a source position, in the section that holds it (kept alive even
+    // when empty). Names are stored upper-cased without a leading "#".
+    void AddAnchor(std::string_view name, TSection* section, int sourcePosition);
+    // The top of the line holding the character read from a source position (anchors
+    // scroll there); 0 when the document has no such character.
+    int YForSourcePosition(std::int32_t position) const override;
 
     // A section's layout failed: the slot shows the message (the viewer shows a message
     // box); the flow drops the section and goes on.
@@ -63,7 +70,7 @@ public:
     std::vector<TFontObj*> LinkList;
     bool LinksActive = false;
     TStyleList Styles;
-    TIDNameList IDNameList;
+    TIDNameList IDNameList{this};
     std::vector<TSectionBase*> PositionList;
     int SectionCount = 0;
     int CycleNumber = 0;

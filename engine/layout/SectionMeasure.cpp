@@ -59,6 +59,59 @@ int MeasureRange(TSection& s, int from, int to) {
     return width;
 }
 
+int TSection::SourcePosOf(int index) const {
+    const int i = index - StartIndex;
+    if (i < 0 || i >= static_cast<int>(Buff.size()) || XP.empty()) {
+        return -1;
+    }
+    auto it = std::upper_bound(XP.begin(), XP.end(), i,
+                               [](int p, const IndexObj& x) { return p < x.Pos; });
+    const IndexObj& x = *(it - 1);
+    return x.Index + (i - x.Pos);
+}
+
+int TSection::IndexOfSourcePos(int sourcePosition, bool backwards) const {
+    const int len = static_cast<int>(Buff.size());
+    if (backwards) {
+        for (std::size_t k = XP.size(); k-- > 0;) {
+            const int end = k + 1 < XP.size() ? XP[k + 1].Pos : len;
+            if (XP[k].Index <= sourcePosition) {
+                return StartIndex + XP[k].Pos +
+                       std::min(end - XP[k].Pos - 1, sourcePosition - XP[k].Index);
+            }
+        }
+        return -1;
+    }
+    for (std::size_t k = 0; k < XP.size(); ++k) {
+        const int end = k + 1 < XP.size() ? XP[k + 1].Pos : len;
+        if (sourcePosition <= XP[k].Index + (end - XP[k].Pos) - 1) {
+            return StartIndex + XP[k].Pos + std::max(0, sourcePosition - XP[k].Index);
+        }
+    }
+    return -1;
+}
+
+bool TSection::CharAt(int index, char16_t& ch, TIDObject*& object) {
+    const int i = index - StartIndex;
+    if (i < 0 || i >= static_cast<int>(Buff.size())) {
+        return false;
+    }
+    ch = Buff[static_cast<std::size_t>(i)];
+    object = ch == ImageChar ? ObjectAt(*this, i) : nullptr;
+    return true;
+}
+
+int TSection::LineTopOf(int offset) const {
+    int y = LayoutY;
+    for (const LineRec* line : Ptrs(Lines)) {
+        if (line->Ln > 0 && offset < line->Start + line->Ln) {
+            return y;
+        }
+        y += line->Advance();
+    }
+    return LayoutY;
+}
+
 int HyphenWidth(TSection& s, int pos) {
     if (s.Fonts.Empty()) {
         return 0;

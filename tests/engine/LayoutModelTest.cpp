@@ -33,6 +33,48 @@ TEST_F(LayoutModel, EmptySectionsAreDroppedUnlessAnchored) {
     EXPECT_EQ(kept->PositionY(), 0);
 }
 
+TEST_F(LayoutModel, SourcePositionsAndCharacterIndicesConvert) {
+    TBodyBlock* body = Body();
+    Text(In(body), u"first");                 // sources 0..4, "first " indices 0..5
+    sourcePos = 100;
+    TBlock* div = Box(In(body), Props("div"));
+    TSection* s = Text(In(div), u"ab   cd"); // sources 100..106; "ab cd " keeps 100..102, 105, 106
+    Layout(300);
+    ASSERT_EQ(s->StartIndex, 6);
+    EXPECT_EQ(doc.SourcePosOf(0), 0);
+    EXPECT_EQ(doc.SourcePosOf(6), 100);
+    EXPECT_EQ(doc.SourcePosOf(8), 102); // the first of the three spaces stays
+    EXPECT_EQ(doc.SourcePosOf(9), 105);
+    EXPECT_EQ(doc.SourcePosOf(99), -1);
+    EXPECT_EQ(doc.IndexOfSourcePos(103, false), 9); // a collapsed space: the next kept one
+    EXPECT_EQ(doc.IndexOfSourcePos(103, true), 8);
+    EXPECT_EQ(doc.IndexOfSourcePos(50, false), 6);
+    EXPECT_EQ(doc.IndexOfSourcePos(50, true), 5);
+    char16_t ch = 0;
+    TIDObject* object = nullptr;
+    EXPECT_TRUE(doc.CharAt(9, ch, object));
+    EXPECT_EQ(ch, u'c');
+    EXPECT_FALSE(doc.CharAt(12, ch, object));
+    (void)div;
+}
+
+TEST_F(LayoutModel, AnchorsKeepTheirSectionAndScrollToIt) {
+    TBodyBlock* body = Body();
+    for (int i = 0; i < 3; ++i) {
+        Text(In(body), u"some text before the anchor");
+    }
+    auto empty = MakeText(In(body), u" ");
+    doc.AddAnchor("#target", empty.get(), sourcePos);
+    TSection* kept = empty.get();
+    EXPECT_TRUE(In(body).AddSection(std::move(empty)));
+    Text(In(body), u"text after it");
+    Layout(100);
+    TIDObject* anchor = doc.IDNameList.Find("TARGET");
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->YPosition(), kept->LayoutY);
+    EXPECT_GT(kept->LayoutY, 0);
+}
+
 TEST_F(LayoutModel, DroppedSectionsLeaveTheLinkListAndIDs) {
     TUrlTarget url;
     url.Url = "topic.htm";
