@@ -102,9 +102,9 @@ TBlock::TBlock(TSectionList* document, const TAttributeList* attributes,
     }
     CollapseMargins();
     if (attributes != nullptr && document != nullptr) {
-        const std::string& id = attributes->GetID();
-        if (!id.empty()) {
-            document->IDNameList.AddObject(id, this);
+        ID = attributes->GetID();
+        if (!ID.empty()) {
+            document->IDNameList.AddObject(ID, this);
         }
     }
 }

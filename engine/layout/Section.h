@@ -111,7 +111,6 @@ public:
     bool NoBreak = false;     // text added now lies inside NOBR
     int TextTransform = 0;    // 1 uppercase, 2 lowercase
     int LayoutX = 0;          // the x the lines were laid out from
-    std::string ID;
 
 protected:
     // Each line-building step of the layout, shared with TPreFormated.

@@ -4,6 +4,12 @@
 
 namespace qv {
 
+TSectionBase::~TSectionBase() {
+    if (Document != nullptr && !ID.empty() && Document->IDNameList.Find(ID) == this) {
+        Document->IDNameList.AddObject(ID, nullptr);
+    }
+}
+
 std::unique_ptr<TSectionBase> TSectionBase::Duplicate(TSectionList*) const {
     return nullptr;
 }

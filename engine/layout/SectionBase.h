@@ -22,7 +22,8 @@ public:
     // Copies for printing take the size and paint order; layout fills in the rest.
     TSectionBase(TSectionList* document, const TSectionBase& source)
         : Document(document), Height(source.Height), ZIndex(source.ZIndex) {}
-    ~TSectionBase() override = default;
+    // A section that goes while its document lives takes its ID with it.
+    ~TSectionBase() override;
     TSectionBase(const TSectionBase&) = delete;
     TSectionBase& operator=(const TSectionBase&) = delete;
 
@@ -68,6 +69,7 @@ public:
     int PaintTop = 0;
     int PaintBottom = 0;
     int LayoutY = 0;
+    std::string ID; // registered in the document's IDNameList
 };
 
 } // namespace qv

@@ -105,7 +105,14 @@ TSection::TSection(TSectionList* document, const TSection& source)
     FormControls = source.FormControls;
 }
 
-TSection::~TSection() = default;
+TSection::~TSection() {
+    // Link runs leave the document's list (it is emptied first when the whole document goes).
+    if (Document != nullptr && !Document->LinkList.empty()) {
+        for (TFontObj* run : Ptrs(Fonts)) {
+            RemoveLink(Document, run);
+        }
+    }
+}
 
 std::unique_ptr<TSectionBase> TSection::Duplicate(TSectionList* document) const {
     return std::make_unique<TSection>(document, *this);

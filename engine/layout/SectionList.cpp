@@ -10,11 +10,14 @@ namespace qv {
 TSectionList::TSectionList() : TCell(this) {}
 
 TSectionList::~TSectionList() {
-    // Sections point into the lists below; free them first.
+    // Sections point into the lists below; free them first (the link list is emptied
+    // before, so they need not look for their runs in it one by one).
+    LinkList.clear();
     TCellBasic::Clear();
 }
 
 void TSectionList::Clear() {
+    LinkList.clear();
     TCellBasic::Clear();
     if (!IsCopy) {
         IDNameList.Clear();

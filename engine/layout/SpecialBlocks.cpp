@@ -1,6 +1,7 @@
 #include "engine/layout/SpecialBlocks.h"
 
 #include "engine/layout/SectionList.h"
+#include "platform/Canvas.h"
 
 #include <algorithm>
 #include <array>
@@ -164,6 +165,7 @@ TBlockLI::TBlockLI(TSectionList* document, const TAttributeList* attributes,
     if (style != TListStyle::Blank && kind != TListKind::Definition) {
         Marker = FromListStyle(style);
     }
+    MarkerFont = ToPlatformFont(props.Font());
     MarkerImageName = props.GetListStyleImage();
     if (!MarkerImageName.empty() && kind != TListKind::Definition) {
         Marker = TMarkerKind::Image;
@@ -182,6 +184,50 @@ int TBlockLI::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
         Document->BaselineRequest = saved == this ? nullptr : saved;
     }
     return height;
+}
+
+int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+                   int yRef) {
+    const int below = TBlock::Draw(canvas, clip, clipWidth, x, xRef, yRef);
+    if (Document == nullptr || DisplayNone || Hidden || FirstLineBaseline <= 0 ||
+        Marker == TMarkerKind::None || Marker == TMarkerKind::Image) {
+        return below;
+    }
+    // Window coordinates; markers more than 50 pixels outside the window are skipped.
+    const int y = FirstLineBaseline - Document->YOffset;
+    if (y < clip.Top - 50 || y > clip.Bottom + 50) {
+        return below;
+    }
+    const int mx = InnerLeft;
+    const TColor color = MarkerFont.Color();
+    const int saved = canvas.SaveState();
+    switch (Marker) {
+    case TMarkerKind::Circle:
+        canvas.Pen.Color = color;
+        canvas.Pen.Width = 1;
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.Ellipse(mx - 16, y - 7, mx - 9, y);
+        break;
+    case TMarkerKind::Disc:
+        canvas.Pen.Color = color;
+        canvas.Brush.Color = color;
+        canvas.Brush.Style = TBrushStyle::bsSolid;
+        canvas.Ellipse(mx - 15, y - 6, mx - 10, y - 1);
+        break;
+    case TMarkerKind::Square:
+        canvas.Brush.Color = color;
+        canvas.Brush.Style = TBrushStyle::bsSolid;
+        canvas.FillRect(TRect{mx - 15, y - 6, mx - 10, y - 1});
+        break;
+    default:
+        canvas.Font = MarkerFont;
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.SetTextAlign(TA_BASELINE | TA_RIGHT);
+        canvas.TextOut(mx - 10, y, MarkerText());
+        break;
+    }
+    canvas.RestoreState(saved);
+    return below;
 }
 
 std::u16string TBlockLI::MarkerText() const {

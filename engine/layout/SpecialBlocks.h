@@ -3,6 +3,7 @@
 // as boxes, plain rules and page breaks.
 
 #include "engine/layout/Block.h"
+#include "platform/Font.h"
 
 #include <string>
 
@@ -40,6 +41,9 @@ public:
              TCellBasic* containingFlow, TProperties& props, TListKind kind, int depth,
              int number, char typeLetter, bool plain);
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
+    // Paints the block, then its marker beside the first line.
+    int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+             int yRef) override;
     const char* KindName() const override { return "BlockLI"; }
 
     // The text painted for a numbering marker ("3.", "iv.", "C."); empty for the shapes.
@@ -50,6 +54,7 @@ public:
     int ListNumber;
     int ListDepth;
     std::string MarkerImageName;
+    TFont MarkerFont; // the item's font
     int FirstLineBaseline = 0; // document y of the first line's baseline; 0 when none
 };
 

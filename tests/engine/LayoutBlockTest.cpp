@@ -216,6 +216,25 @@ TEST_F(LayoutBlock, ListsAndMarkers) {
     EXPECT_EQ(a->FirstLineBaseline, a->InnerTop + 12);
 }
 
+TEST_F(LayoutBlock, SquareMarkersPaintBesideTheFirstBaseline) {
+    TBitmap bitmap(40, 40);
+    TBodyBlock* body = Body();
+    TBlock* ul = Box(In(body), Props("ul", {{"margin-left", "20px"}}));
+    auto* li = Box<TBlockLI>(In(ul), Props("li", {{"color", "red"}}), TListKind::Unordered, 3, 1,
+                             0, false);
+    Text(In(li), u"x");
+    Layout(40);
+    ASSERT_EQ(li->FirstLineBaseline, 12);
+    doc.Draw(bitmap.Canvas(), TRect{0, 0, 40, 40}, 40, 0, 0, 0);
+    // The square fills (x - 15, Y - 6) .. (x - 10, Y - 1) with x = 20, Y = 12.
+    auto red = [&](int px, int py) { return (bitmap.ScanLine(py)[px] & 0xFFFFFF) == 0xFF0000; };
+    EXPECT_TRUE(red(5, 6));
+    EXPECT_TRUE(red(9, 10));
+    EXPECT_FALSE(red(10, 10));
+    EXPECT_FALSE(red(5, 11));
+    EXPECT_FALSE(red(4, 6));
+}
+
 TEST_F(LayoutBlock, MarkerTexts) {
     struct Case {
         char Type;

@@ -80,11 +80,12 @@ TEST_F(LayoutModel, DroppedSectionsLeaveTheLinkListAndIDs) {
     url.Url = "topic.htm";
     TProperties& p = Props("a");
     TAttributeList attrs;
-    attrs.Add(std::make_unique<TAttribute>(TSymbol::UnlistedAttribute, "ID", "gone", 0, 0));
+    attrs.Add(std::make_unique<TAttribute>(LookupAttribute("ID"), "ID", "gone", 0, 0));
     auto s = std::make_unique<TSection>(&doc, &doc, p, &url, &attrs, true);
     s->AddText(Token(u"  ", 0));
     s->Finish(2);
     EXPECT_EQ(doc.LinkList.size(), 1u);
+    EXPECT_NE(doc.IDNameList.Find("gone"), nullptr);
     EXPECT_FALSE(doc.AddSection(std::move(s)));
     EXPECT_TRUE(doc.LinkList.empty());
     EXPECT_EQ(doc.IDNameList.Find("gone"), nullptr);
@@ -119,6 +120,34 @@ TEST_F(LayoutModel, AFailingSectionIsReportedAndRemoved) {
     EXPECT_EQ(messages[0], "cannot lay out");
     EXPECT_EQ(In(body).Count(), 2u);
     EXPECT_EQ(after->LayoutY, 16);
+}
+
+// A block whose layout fails after its content was built.
+class TFailingBlock : public TBlock {
+public:
+    using TBlock::TBlock;
+    int Layout(const TLayoutPlace&, int&, int&) override { throw EProcessError("bad block"); }
+};
+
+TEST_F(LayoutModel, RemovedSectionsTakeTheirLinksAndIDsAlong) {
+    TBodyBlock* body = Body();
+    TAttributeList attrs;
+    attrs.Add(std::make_unique<TAttribute>(LookupAttribute("ID"), "ID", "box", 0, 0));
+    auto block = std::make_unique<TFailingBlock>(&doc, &attrs, &In(body), Props("div"));
+    TFailingBlock* raw = block.get();
+    In(body).AddSection(std::move(block));
+    TUrlTarget url;
+    url.Url = "a.htm";
+    auto s = std::make_unique<TSection>(&doc, &In(raw), Props("a"), &url, nullptr, true);
+    s->AddText(Token(u"link", 0));
+    s->Finish(4);
+    In(raw).AddSection(std::move(s));
+    EXPECT_EQ(doc.LinkList.size(), 1u);
+    EXPECT_EQ(doc.IDNameList.Find("box"), raw);
+    Layout(300);
+    EXPECT_TRUE(In(body).Empty());
+    EXPECT_TRUE(doc.LinkList.empty());
+    EXPECT_EQ(doc.IDNameList.Find("box"), nullptr);
 }
 
 TEST_F(LayoutModel, PaintOrderFollowsZIndex) {
