@@ -18,6 +18,7 @@ bool TCellBasic::AddSection(std::unique_ptr<TSectionBase> section) {
         return false;
     }
     Add(std::move(section));
+    RangeCycle = -1;
     return true;
 }
 

@@ -286,6 +286,45 @@ int THorzLine::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     return Height;
 }
 
+int THorzLine::Draw(TCanvas& canvas, const TRect& clip, int, int, int, int) {
+    const int below = LayoutY + Height;
+    if (Document == nullptr || HrWidth <= 0) {
+        return below;
+    }
+    TSectionList& doc = *Document;
+    if (doc.Printing && LayoutY + Height > doc.PageLimitY) {
+        return below;
+    }
+    const int top = LayoutY - doc.YOffset;
+    if (top + VSize < clip.Top || top > clip.Bottom) {
+        return below;
+    }
+    const int saved = canvas.SaveState();
+    const TRect r{HrX, top, HrX + HrWidth, top + VSize};
+    if (Color != clNone) {
+        canvas.Brush.Color = Color;
+        canvas.Brush.Style = TBrushStyle::bsSolid;
+        canvas.FillRect(r);
+    } else {
+        // An etched rule: light right and bottom edges, shadowed left and top ones.
+        TColor light = (doc.Printing || doc.Background == clWhite) ? clSilver : clBtnHighlight;
+        TColor dark = clBtnShadow;
+        if (NoShade) {
+            light = dark = clBlack;
+        }
+        canvas.Pen.Width = 1;
+        canvas.Pen.Color = light;
+        canvas.MoveTo(r.Right - 1, r.Top);
+        canvas.LineTo(r.Right - 1, r.Bottom - 1);
+        canvas.LineTo(r.Left, r.Bottom - 1);
+        canvas.Pen.Color = dark;
+        canvas.LineTo(r.Left, r.Top);
+        canvas.LineTo(r.Right - 1, r.Top);
+    }
+    canvas.RestoreState(saved);
+    return below;
+}
+
 THRBlock::THRBlock(TSectionList* document, const TAttributeList* attributes,
                    TCellBasic* containingFlow, TProperties& props, TColor color, bool noShade)
     : TBlock(document, attributes, containingFlow, props) {

@@ -63,6 +63,8 @@ class THorzLine : public TSectionBase {
 public:
     THorzLine(TSectionList* document, int thickness, TColor color, bool noShade);
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
+    int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+             int yRef) override;
     const char* KindName() const override { return "HorzLine"; }
 
     int VSize;

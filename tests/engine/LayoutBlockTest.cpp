@@ -272,6 +272,21 @@ TEST_F(LayoutBlock, RulesAndPageBreaks) {
     ExpectDump("rules");
 }
 
+TEST_F(LayoutBlock, ColouredRulesFillTheirBox) {
+    TBitmap bitmap(40, 20);
+    TBodyBlock* body = Body({{"margin-left", "5px"}, {"margin-right", "5px"}});
+    Text(In(body), u"x");
+    In(body).AddSection(std::make_unique<THorzLine>(&doc, 3, clRed, false));
+    Layout(40);
+    doc.Draw(bitmap.Canvas(), TRect{0, 0, 40, 20}, 40, 0, 0, 0);
+    auto red = [&](int px, int py) { return (bitmap.ScanLine(py)[px] & 0xFFFFFF) == 0xFF0000; };
+    EXPECT_TRUE(red(5, 16));
+    EXPECT_TRUE(red(34, 18));
+    EXPECT_FALSE(red(4, 17));
+    EXPECT_FALSE(red(35, 17));
+    EXPECT_FALSE(red(10, 19));
+}
+
 TEST_F(LayoutBlock, PageBreaksWhenPrinting) {
     TBitmap bitmap(4, 4);
     TBodyBlock* body = Body();
