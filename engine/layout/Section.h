@@ -8,6 +8,7 @@
 #include "engine/layout/SectionBase.h"
 #include "engine/parse/FreeList.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ public:
     bool AnchorName = false;
     bool NoBreak = false;     // text added now lies inside NOBR
     int TextTransform = 0;    // 1 uppercase, 2 lowercase
+    bool SmallCaps = false;   // font-variant small-caps in the current properties
+    bool SmallActive = false; // the "small" element is open for small capitals
+    // Small capitals: the parser opens (true) or closes (false) a "small" element on its
+    // property stack and changes the font; the section calls it where the size switches.
+    std::function<void(bool small)> OnSmallCaps;
     int LayoutX = 0;          // the x the lines were laid out from
 
 protected:

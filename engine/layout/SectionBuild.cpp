@@ -85,6 +85,7 @@ TSection::TSection(TSectionList* document, TCellBasic*, TProperties& props,
         }
     }
     TextTransform = props.GetTextTransform();
+    SmallCaps = props.GetFontVariant() == "small-caps";
 }
 
 TSection::TSection(TSectionList* document, const TSection& source)
@@ -133,7 +134,21 @@ void TSection::AddText(const TokenObj& token) {
     Buff.reserve(Buff.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (TextTransform == 1) {
+        if (SmallCaps && OnSmallCaps) {
+            // Letters that change under upper-casing show small; spaces and digits keep
+            // the size of the letters before them.
+            const char16_t upper = UpperCase(c);
+            const bool changed = upper != c;
+            const bool neutral = c == u' ' || (c >= u'0' && c <= u'9');
+            if (changed && !SmallActive) {
+                SmallActive = true;
+                OnSmallCaps(true);
+            } else if (!changed && !neutral && SmallActive) {
+                SmallActive = false;
+                OnSmallCaps(false);
+            }
+            c = upper;
+        } else if (TextTransform == 1) {
             c = UpperCase(c);
         } else if (TextTransform == 2) {
             c = LowerCase(c);
@@ -161,6 +176,7 @@ void TSection::ChangeFont(TProperties& props) {
         }
     }
     TextTransform = props.GetTextTransform();
+    SmallCaps = props.GetFontVariant() == "small-caps";
     if (last != nullptr && last->Pos == static_cast<int>(Buff.size())) {
         RemoveLink(Document, last);
         Fonts.Delete(Fonts.Count() - 1);

@@ -2,6 +2,7 @@
 
 #include "engine/layout/Block.h"
 #include "engine/layout/Section.h"
+#include "engine/layout/FontObj.h"
 
 #include <algorithm>
 
@@ -138,6 +139,24 @@ int TSectionList::YForSourcePosition(std::int32_t position) const {
     }
     const TSection* s = SectionOfIndex(*this, index);
     return s != nullptr ? s->LineTopOf(index - s->StartIndex) : 0;
+}
+
+void TSectionList::SetLinkHover(TFontObj* run, bool hover) {
+    const auto it = std::find(LinkList.begin(), LinkList.end(), run);
+    if (it == LinkList.end() || !run->UrlTarget) {
+        return;
+    }
+    const int link = run->UrlTarget->LinkNumber;
+    const auto same = [link](const TFontObj* r) {
+        return r->UrlTarget && r->UrlTarget->LinkNumber == link;
+    };
+    auto first = it;
+    while (first != LinkList.begin() && same(*(first - 1))) {
+        --first;
+    }
+    for (auto i = first; i != LinkList.end() && same(*i); ++i) {
+        (*i)->SetHover(hover);
+    }
 }
 
 void TSectionList::ReportLayoutError(const std::string& message) {

@@ -41,6 +41,10 @@ public:
     // scroll there); 0 when the document has no such character.
     int YForSourcePosition(std::int32_t position) const override;
 
+    // The mouse enters or leaves a link: every run of the same link (its neighbours in
+    // LinkList with the same link number) changes to the hover font.
+    void SetLinkHover(TFontObj* run, bool hover);
+
     // A section's layout failed: the slot shows the message (the viewer shows a message
     // box); the flow drops the section and goes on.
     void ReportLayoutError(const std::string& message);

@@ -94,6 +94,49 @@ TEST_F(LayoutText, FinishMovesFontRunsAndMergesRunsThatMeet) {
     EXPECT_EQ(s->Fonts[2]->Pos, 4); // the empty last run moved behind the final space
 }
 
+TEST_F(LayoutText, SmallCapsSwitchOnlyAtLetters) {
+    TProperties& normal = Props("span", {{"font-variant", "small-caps"}});
+    TProperties& small = Props("small", {{"font-variant", "small-caps"}, {"font-size", "9pt"}});
+    auto s = std::make_unique<TSection>(&doc, &doc, normal, nullptr, nullptr, true);
+    std::vector<bool> calls;
+    TSection* raw = s.get();
+    s->OnSmallCaps = [&](bool on) {
+        calls.push_back(on);
+        raw->ChangeFont(on ? small : normal);
+    };
+    s->AddText(Token(u"Ab1c", 0));
+    s->Finish(4);
+    EXPECT_EQ(Show(s->Buff), "AB1C ");
+    EXPECT_EQ(calls, std::vector<bool>{true});
+    ASSERT_EQ(s->Fonts.Count(), 2u);
+    EXPECT_EQ(s->Fonts[1]->Pos, 1);
+    EXPECT_LT(s->Fonts[1]->tmHeight, s->Fonts[0]->tmHeight);
+}
+
+TEST_F(LayoutText, HoverSwitchesEveryRunOfTheLink) {
+    TUrlTarget url;
+    url.Start("x.htm", "", "", 0);
+    TProperties& a = Props("a");
+    a.HasLinkFonts = true;
+    for (auto& f : a.LinkFonts) {
+        f.Name = "Times New Roman";
+        f.Size = 12;
+    }
+    a.LinkFonts[HLFont].Size = 24;
+    auto s = std::make_unique<TSection>(&doc, &doc, a, &url, nullptr, true);
+    s->AddText(Token(u"one ", 0));
+    s->ChangeFont(a); // a font change inside the link keeps it
+    s->AddText(Token(u"two", 4));
+    s->Finish(7);
+    ASSERT_EQ(doc.LinkList.size(), 2u);
+    doc.SetLinkHover(doc.LinkList[1], true);
+    EXPECT_TRUE(s->Fonts[0]->Hover);
+    EXPECT_EQ(s->Fonts[0]->Spec.SizePoints, 24);
+    EXPECT_EQ(s->Fonts[1]->Spec.SizePoints, 24);
+    doc.SetLinkHover(doc.LinkList[0], false);
+    EXPECT_FALSE(s->Fonts[1]->Hover);
+}
+
 TEST_F(LayoutText, BreakRulesAtOddWidths) {
     struct Case {
         std::u16string Text;
