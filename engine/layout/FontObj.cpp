@@ -6,8 +6,8 @@
 namespace qv {
 
 TFontObj::TFontObj(TSection* section, TProperties& props, int pos)
-    : Section(section), FontID(props.Serial), Pos(pos), Spec(props.Font()) {
-    TheFont = ToPlatformFont(Spec);
+    : Section(section), FontID(props.Serial), Pos(pos), FontDesc(props.Font()) {
+    TheFont = ToPlatformFont(FontDesc);
     Title = props.ElemTitle;
     const auto va = props.GetVertAlign();
     if (va && (*va == TAlignment::Sub || *va == TAlignment::Super)) {
@@ -18,7 +18,7 @@ TFontObj::TFontObj(TSection* section, TProperties& props, int pos)
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
     : Section(section), Visited(source.Visited), Hover(source.Hover), Title(source.Title),
-      FontID(source.FontID), Pos(source.Pos), Spec(source.Spec), TheFont(source.TheFont),
+      FontID(source.FontID), Pos(source.Pos), FontDesc(source.FontDesc), TheFont(source.TheFont),
       HasLinkFonts(source.HasLinkFonts), LinkFonts(source.LinkFonts), SScript(source.SScript) {
     if (source.UrlTarget) {
         UrlTarget = std::make_unique<TUrlTarget>(*source.UrlTarget);
@@ -43,7 +43,7 @@ void TFontObj::Refresh() {
     FontHeight = m.Height + m.ExternalLeading;
     tmMaxCharWidth = m.MaxCharWidth;
     Descent = m.Descent;
-    Overhang = Spec.Italic ? tmHeight / 10 : 0;
+    Overhang = FontDesc.Italic ? tmHeight / 10 : 0;
 }
 
 void TFontObj::SelectLinkFont() {
@@ -52,16 +52,16 @@ void TFontObj::SelectLinkFont() {
     }
     const int state = Visited ? (Hover ? HVFont : VFont) : (Hover ? HLFont : LFont);
     const ThtFontInfo& info = LinkFonts[static_cast<std::size_t>(state)];
-    Spec.Name = info.Name;
-    Spec.SizePoints = info.Size;
-    Spec.Height = FontHeightForPoints(info.Size);
-    Spec.Bold = (info.Style & fsBold) != 0;
-    Spec.Italic = (info.Style & fsItalic) != 0;
-    Spec.Underline = (info.Style & fsUnderline) != 0;
-    Spec.StrikeOut = (info.Style & fsStrikeOut) != 0;
-    Spec.Color = info.Color;
-    Spec.BgColor = info.BgColor;
-    TheFont = ToPlatformFont(Spec);
+    FontDesc.Name = info.Name;
+    FontDesc.SizePoints = info.Size;
+    FontDesc.Height = FontHeightForPoints(info.Size);
+    FontDesc.Bold = (info.Style & fsBold) != 0;
+    FontDesc.Italic = (info.Style & fsItalic) != 0;
+    FontDesc.Underline = (info.Style & fsUnderline) != 0;
+    FontDesc.StrikeOut = (info.Style & fsStrikeOut) != 0;
+    FontDesc.Color = info.Color;
+    FontDesc.BgColor = info.BgColor;
+    TheFont = ToPlatformFont(FontDesc);
     Refresh();
 }
 

@@ -26,7 +26,7 @@ public:
 
     // The measured face of the run's font with the text metrics in use.
     TFontFace& Face();
-    int LetterSpacing() const { return Spec.LetterSpacing; }
+    int LetterSpacing() const { return FontDesc.LetterSpacing; }
 
     // The link states select one of the four link fonts.
     void SetVisited(bool value);
@@ -41,7 +41,7 @@ public:
     int YValue = 0; // document y of the line holding the run's start
     int FontID = 0;
     int Pos = 0;
-    TFontSpec Spec;
+    TFontSpec FontDesc;
     TFont TheFont;
     bool HasLinkFonts = false;
     TFontInfoArray LinkFonts;

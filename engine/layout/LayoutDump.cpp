@@ -90,8 +90,8 @@ public:
         Out << "\n";
         for (const TFontObj* run : Ptrs(s.Fonts)) {
             Pad(indent + 1);
-            Out << "run @" << run->Pos << " font=" << run->Spec.Name << "/" << -run->Spec.Height
-                << (run->Spec.Bold ? " bold" : "") << (run->Spec.Italic ? " italic" : "")
+            Out << "run @" << run->Pos << " font=" << run->FontDesc.Name << "/" << -run->FontDesc.Height
+                << (run->FontDesc.Bold ? " bold" : "") << (run->FontDesc.Italic ? " italic" : "")
                 << " height=" << run->FontHeight << " descent=" << run->Descent;
             if (run->IsLink()) {
                 Out << " link=" << run->UrlTarget->Url;

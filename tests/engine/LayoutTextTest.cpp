@@ -90,7 +90,7 @@ TEST_F(LayoutText, FinishMovesFontRunsAndMergesRunsThatMeet) {
     ASSERT_EQ(s->Fonts.Count(), 3u);
     EXPECT_EQ(s->Fonts[0]->Pos, 0);
     EXPECT_EQ(s->Fonts[1]->Pos, 2);
-    EXPECT_TRUE(s->Fonts[1]->Spec.Italic);
+    EXPECT_TRUE(s->Fonts[1]->FontDesc.Italic);
     EXPECT_EQ(s->Fonts[2]->Pos, 4); // the empty last run moved behind the final space
 }
 
@@ -131,8 +131,8 @@ TEST_F(LayoutText, HoverSwitchesEveryRunOfTheLink) {
     ASSERT_EQ(doc.LinkList.size(), 2u);
     doc.SetLinkHover(doc.LinkList[1], true);
     EXPECT_TRUE(s->Fonts[0]->Hover);
-    EXPECT_EQ(s->Fonts[0]->Spec.SizePoints, 24);
-    EXPECT_EQ(s->Fonts[1]->Spec.SizePoints, 24);
+    EXPECT_EQ(s->Fonts[0]->FontDesc.SizePoints, 24);
+    EXPECT_EQ(s->Fonts[1]->FontDesc.SizePoints, 24);
     doc.SetLinkHover(doc.LinkList[0], false);
     EXPECT_FALSE(s->Fonts[1]->Hover);
 }
