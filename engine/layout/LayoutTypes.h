@@ -5,7 +5,7 @@
 
 #include "platform/Exception.h"
 
-#include <ranges>
+#include <utility>
 #include <string>
 
 namespace qv {
@@ -74,8 +74,32 @@ struct TLayoutPlace {
 };
 
 // The items of an owning list as plain pointers, for range loops.
+template <class Iterator> class TPtrRange {
+public:
+    class TIter {
+    public:
+        explicit TIter(Iterator i) : It(i) {}
+        auto operator*() const { return It->get(); }
+        TIter& operator++() {
+            ++It;
+            return *this;
+        }
+        bool operator!=(const TIter& other) const { return It != other.It; }
+
+    private:
+        Iterator It;
+    };
+    TPtrRange(Iterator b, Iterator e) : B(b), E(e) {}
+    TIter begin() const { return TIter(B); }
+    TIter end() const { return TIter(E); }
+
+private:
+    Iterator B;
+    Iterator E;
+};
+
 template <class List> auto Ptrs(const List& list) {
-    return std::views::transform(list, [](const auto& item) { return item.get(); });
+    return TPtrRange<decltype(list.begin())>(list.begin(), list.end());
 }
 
 // A section that cannot be laid out; its flow reports the message and drops it.
