@@ -109,7 +109,38 @@ TBlock::TBlock(TSectionList* document, const TAttributeList* attributes,
     }
 }
 
+TBlock::TBlock(TSectionList* document, const TBlock& source)
+    : TSectionBase(document, source), EmSize(source.EmSize), ExSize(source.ExSize),
+      OwnerCell(nullptr), FloatLR(source.FloatLR), ClearAttr(source.ClearAttr),
+      Positioning(source.Positioning), Hidden(source.Hidden), DisplayNone(source.DisplayNone),
+      HideOverflow(source.HideOverflow), BreakBefore(source.BreakBefore),
+      BreakAfter(source.BreakAfter), KeepIntact(source.KeepIntact),
+      HasBorderStyle(source.HasBorderStyle), BlockAlign(source.BlockAlign),
+      BGImageName(source.BGImageName), BGPos(source.BGPos), TagClass(source.TagClass),
+      BlockTitle(source.BlockTitle), WidthIsPercent(source.WidthIsPercent),
+      Flattened(source.Flattened), TopOverride(source.TopOverride),
+      BottomOverride(source.BottomOverride), DefaultTop(source.DefaultTop),
+      DefaultBottom(source.DefaultBottom) {
+    MargArrayO = std::make_unique<TProperties>();
+    MargArrayO->Copy(*source.MargArrayO);
+    MyCell = std::make_unique<TBlockCell>(document, this);
+    MyCell->OwnerTag = source.MyCell->OwnerTag;
+    MyCell->NestDepth = source.MyCell->NestDepth;
+    if (source.MyIMgr) {
+        MyIMgr = std::make_unique<IndentManager>();
+    }
+    for (const TSectionBase* child : Ptrs(*source.MyCell)) {
+        if (auto copy = child->Duplicate(document)) {
+            MyCell->Add(std::move(copy));
+        }
+    }
+}
+
 TBlock::~TBlock() = default;
+
+std::unique_ptr<TSectionBase> TBlock::Duplicate(TSectionList* document) const {
+    return std::make_unique<TBlock>(document, *this);
+}
 
 TVMarginArray TBlock::ResolveBox(int baseWidth, int baseHeight) const {
     TVMarginArray m = MargArrayO->GetBoxValues(baseWidth, baseHeight, EmSize, ExSize);

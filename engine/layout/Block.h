@@ -24,7 +24,11 @@ class TBlock : public TSectionBase {
 public:
     TBlock(TSectionList* document, const TAttributeList* attributes, TCellBasic* containingFlow,
            TProperties& props);
+    // A copy for another document (printing), children copied through their Duplicate.
+    TBlock(TSectionList* document, const TBlock& source);
     ~TBlock() override;
+
+    std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override;
 
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,

@@ -17,6 +17,32 @@ TSectionList::~TSectionList() {
     TCellBasic::Clear();
 }
 
+std::unique_ptr<TSectionList> TSectionList::MakeCopy() const {
+    auto copy = std::make_unique<TSectionList>();
+    copy->IsCopy = true;
+    copy->ShowImages = ShowImages;
+    copy->PreFontName = PreFontName;
+    copy->LinkVisitedColor = LinkVisitedColor;
+    copy->LinkActiveColor = LinkActiveColor;
+    copy->HotSpotColor = HotSpotColor;
+    copy->PrintTableBackground = PrintTableBackground;
+    copy->PrintBackground = PrintBackground;
+    copy->MarginWidth = MarginWidth;
+    copy->MarginHeight = MarginHeight;
+    copy->Background = Background;
+    copy->BackgroundName = BackgroundName;
+    copy->BackgroundPos = BackgroundPos;
+    copy->SectionCount = SectionCount;
+    copy->ScaleX = ScaleX;
+    copy->ScaleY = ScaleY;
+    for (const TSectionBase* s : Ptrs(*this)) {
+        if (auto dup = s->Duplicate(copy.get())) {
+            copy->Add(std::move(dup));
+        }
+    }
+    return copy;
+}
+
 void TSectionList::Clear() {
     LinkList.clear();
     TCellBasic::Clear();

@@ -18,6 +18,10 @@ public:
     TSectionList();
     ~TSectionList() override;
 
+    // A copy for printing: the settings and every section, through their Duplicate.
+    // Forms, animations, maps and waiting images start empty in the copy.
+    std::unique_ptr<TSectionList> MakeCopy() const;
+
     // Empties the document for the next page (the defaults stay).
     void Clear();
 

@@ -13,6 +13,10 @@ class TBodyBlock : public TBlock {
 public:
     TBodyBlock(TSectionList* document, const TAttributeList* attributes,
                TCellBasic* containingFlow, TProperties& props);
+    TBodyBlock(TSectionList* document, const TBodyBlock& source) : TBlock(document, source) {}
+    std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override {
+        return std::make_unique<TBodyBlock>(document, *this);
+    }
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
              int yRef) override;
@@ -40,6 +44,13 @@ public:
     TBlockLI(TSectionList* document, const TAttributeList* attributes,
              TCellBasic* containingFlow, TProperties& props, TListKind kind, int depth,
              int number, char typeLetter, bool plain);
+    TBlockLI(TSectionList* document, const TBlockLI& source)
+        : TBlock(document, source), ListKind(source.ListKind), Marker(source.Marker),
+          ListNumber(source.ListNumber), ListDepth(source.ListDepth),
+          MarkerImageName(source.MarkerImageName), MarkerFont(source.MarkerFont) {}
+    std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override {
+        return std::make_unique<TBlockLI>(document, *this);
+    }
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
     // Paints the block, then its marker beside the first line.
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
@@ -62,6 +73,9 @@ public:
 class THorzLine : public TSectionBase {
 public:
     THorzLine(TSectionList* document, int thickness, TColor color, bool noShade);
+    std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override {
+        return std::make_unique<THorzLine>(document, VSize, Color, NoShade);
+    }
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
              int yRef) override;
@@ -79,6 +93,12 @@ class THRBlock : public TBlock {
 public:
     THRBlock(TSectionList* document, const TAttributeList* attributes,
              TCellBasic* containingFlow, TProperties& props, TColor color, bool noShade);
+    THRBlock(TSectionList* document, const THRBlock& source)
+        : TBlock(document, source),
+          Line(MyCell->Empty() ? nullptr : dynamic_cast<THorzLine*>((*MyCell)[0])) {}
+    std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override {
+        return std::make_unique<THRBlock>(document, *this);
+    }
     int ResolveWidth(TCanvas* canvas, int availableWidth, int availableHeight,
                      int autoCount) override;
     const char* KindName() const override { return "HRBlock"; }
@@ -90,6 +110,9 @@ public:
 class TPage : public TSectionBase {
 public:
     explicit TPage(TSectionList* document) : TSectionBase(document) {}
+    std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override {
+        return std::make_unique<TPage>(document);
+    }
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
              int yRef) override;
     const char* KindName() const override { return "Page"; }

@@ -196,6 +196,25 @@ TEST_F(LayoutModel, EmptyDocumentAnswersNothing) {
     EXPECT_EQ(DumpLayout(doc), "Document index=0+0 bottom=0\n");
 }
 
+TEST_F(LayoutModel, APrintCopyLaysOutLikeTheDocument) {
+    TBodyBlock* body = Body({{"margin-left", "10px"}});
+    TBlock* div = Box(In(body), Props("div", {{"margin-left", "20px"}}));
+    Text(In(div), u"text inside a box that wraps");
+    auto* li = Box<TBlockLI>(In(body), Props("li"), TListKind::Ordered, 1, 3, 'i', false);
+    Text(In(li), u"item");
+    Box<THRBlock>(In(body), Props("hr"), clNone, false);
+    In(body).AddSection(std::make_unique<TPage>(&doc));
+    Text(In(body), u"after", nullptr, true);
+    Layout(120);
+    const std::string original = DumpLayout(doc);
+    std::unique_ptr<TSectionList> copy = doc.MakeCopy();
+    EXPECT_TRUE(copy->IsCopy);
+    int maxWidth = 0;
+    copy->DoLayout(nullptr, 0, 120, 600, maxWidth);
+    EXPECT_EQ(DumpLayout(*copy), original);
+    EXPECT_TRUE(copy->PositionList.empty()); // a copy never records scroll positions
+}
+
 TEST_F(LayoutModel, CopiesForPrintingKeepTextAndRuns) {
     TUrlTarget url;
     url.Url = "next.htm";
