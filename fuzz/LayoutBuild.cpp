@@ -156,10 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 4: {
+            // One read per statement: argument order differs between compilers.
             const int kind = in.Byte() % 4;
-            auto b = std::make_unique<TBlockLI>(&doc, nullptr, &flow(), NewProps(store, in, "li"),
-                                                static_cast<TListKind>(kind), in.Byte() % 5,
-                                                listNumber++ - 2, "AIai1"[in.Byte() % 5], false);
+            TProperties& p = NewProps(store, in, "li");
+            const int depth = in.Byte() % 5;
+            const char type = "AIai1"[in.Byte() % 5];
+            auto b = std::make_unique<TBlockLI>(&doc, nullptr, &flow(), p,
+                                                static_cast<TListKind>(kind), depth,
+                                                listNumber++ - 2, type, false);
             TBlock* raw = b.get();
             flow().AddSection(std::move(b));
             open.push_back(raw);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -50,6 +51,9 @@ private:
     int FloatBottom = 0;
     int BreakCache = -1; // the next line break found (Len: none)
     std::vector<TFloatingObj*> Pending; // floats met after other content on this line
+    // Floats already in the indent manager: a line fitted again (below a float edge) must
+    // not place them a second time.
+    std::unordered_set<const TFloatingObj*> Placed;
     int MaxWidth = 0;
     int WidestChar = 0; // widest character of any run, letter spacing included
 };
@@ -74,6 +78,7 @@ int TLineBuilder::NextObjectPos(int from) {
 }
 
 void TLineBuilder::PlaceFloat(TFloatingObj& obj, int y) {
+    Placed.insert(&obj);
     obj.LineY = y;
     const int bottom = y + obj.FullHeight();
     if (obj.Align == AlignFloatLeft) {
@@ -117,6 +122,11 @@ int TLineBuilder::Fit(int start, int remaining, bool first) {
             if (c == ImageChar) {
                 if (TFloatingObj* obj = ObjectAt(S, i)) {
                     if (obj->IsFloat()) {
+                        if (Placed.count(obj) != 0) {
+                            ++count;
+                            ++i;
+                            continue;
+                        }
                         obj->LineY = Y;
                         if (content == 0) {
                             if (obj->FullWidth() <= width - used) {

@@ -285,6 +285,28 @@ TEST_F(LayoutText, FloatingObjectsNarrowLinesAndLongWordsGoBelow) {
     ExpectDump("floating-objects");
 }
 
+TEST_F(LayoutText, AWordTooLongBesideItsOwnFloatMovesBelowIt) {
+    auto s = std::make_unique<TSection>(&doc, &doc, Props("p"), nullptr, nullptr, true);
+    auto left = std::make_unique<TFloatingObj>();
+    left->Align = AlignFloatLeft;
+    left->SpecWidth = 40;
+    left->SpecHeight = 40;
+    s->AddFloatingObj(std::move(left), 0);
+    s->AddText(Token(u"averyveryverylongword", 1));
+    s->Finish(30);
+    TSection* raw = s.get();
+    doc.AddSection(std::move(s));
+    Layout(150);
+    // The float is placed once (it ends its line); the word starts again below it.
+    ASSERT_EQ(raw->Lines.Count(), 3u);
+    EXPECT_EQ(raw->Lines[0]->Ln, 1);
+    EXPECT_EQ(raw->Lines[1]->Ln, 0);
+    EXPECT_EQ(raw->Lines[1]->Advance(), 40);
+    EXPECT_EQ(raw->Lines[2]->Start, 1);
+    EXPECT_EQ(raw->Lines[2]->LineIndent, 0);
+    EXPECT_EQ(doc.OwnIndents.L.Count(), 1u);
+}
+
 TEST_F(LayoutText, PreformattedBreaksOnlyAtLineBreaks) {
     TBodyBlock* body = Body();
     Text(In(body), u"  keep   spaces  \bsecond line is long enough to pass the edge", nullptr, true);
