@@ -7,6 +7,7 @@
 #include "engine/layout/FloatingObj.h"
 #include "engine/layout/FontObj.h"
 #include "engine/layout/IndentManager.h"
+#include "engine/layout/InlineList.h"
 #include "engine/layout/LayoutTypes.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionBase.h"

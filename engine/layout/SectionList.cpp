@@ -8,7 +8,7 @@
 
 namespace qv {
 
-TSectionList::TSectionList() : TCell(this) {}
+TSectionList::TSectionList() : TCell(this), InlineList(std::make_shared<TInlineList>(this)) {}
 
 TSectionList::~TSectionList() {
     // Sections point into the lists below; free them first (the link list is emptied
@@ -20,6 +20,7 @@ TSectionList::~TSectionList() {
 std::unique_ptr<TSectionList> TSectionList::MakeCopy() const {
     auto copy = std::make_unique<TSectionList>();
     copy->IsCopy = true;
+    copy->InlineList = InlineList;
     copy->ShowImages = ShowImages;
     copy->PreFontName = PreFontName;
     copy->LinkVisitedColor = LinkVisitedColor;
@@ -49,6 +50,7 @@ void TSectionList::Clear() {
     if (!IsCopy) {
         IDNameList.Clear();
         Styles.Clear();
+        InlineList->Clear();
     }
     PositionList.clear();
     LinkList.clear();
@@ -77,6 +79,7 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     TableNestLevel = 0;
     InLogic2 = false;
     BaselineRequest = nullptr;
+    InlineList->MarkForConversion();
     const int height = TCell::Layout(at, cursor, maxWidth);
     if (!IsCopy && PositionList.empty()) {
         for (TSectionBase* s : Ptrs(*this)) {

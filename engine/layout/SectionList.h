@@ -3,11 +3,13 @@
 // while it is built, laid out and painted.
 
 #include "engine/layout/Cell.h"
+#include "engine/layout/InlineList.h"
 #include "engine/parse/IDNameList.h"
 #include "engine/parse/StyleList.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,8 @@ public:
     bool InLogic2 = false; // a top-level table is placing its rows
     double ScaleX = 1.0;
     double ScaleY = 1.0;
+    // Inline border records; a print copy shares its document's.
+    std::shared_ptr<TInlineList> InlineList;
     // A list item waiting for the baseline of its first line.
     TBlockLI* BaselineRequest = nullptr;
 

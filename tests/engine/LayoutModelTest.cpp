@@ -75,6 +75,27 @@ TEST_F(LayoutModel, AnchorsKeepTheirSectionAndScrollToIt) {
     EXPECT_GT(kept->LayoutY, 0);
 }
 
+TEST_F(LayoutModel, InlineRecordsFindTheirCharacters) {
+    TBodyBlock* body = Body();
+    TProperties& span = Props("span", {{"border-style", "solid"}, {"padding-left", "50%"}});
+    doc.InlineList->AddStart(span, 3);
+    Text(In(body), u"abcdefgh"); // sources 0..7
+    doc.InlineList->AddEnd(span.Serial, 6);
+    doc.InlineList->AddStart(Props("b"), 7);
+    doc.InlineList->AddEnd(-1, 7); // no such element: the record keeps its start
+    Layout(300);
+    EXPECT_EQ(doc.InlineList->StartIndex(0), 3);
+    EXPECT_EQ(doc.InlineList->EndIndex(0), 6);
+    EXPECT_EQ((*doc.InlineList)[0].MargArray[TPropIndex::PaddingLeft], 100);
+    EXPECT_EQ(doc.InlineList->StartIndex(1), 6); // both ends equal: the start moves back one
+    EXPECT_EQ(doc.InlineList->StartIndex(2), 99999999);
+    EXPECT_EQ(doc.InlineList->EndIndex(-1), 99999999);
+    auto copy = doc.MakeCopy();
+    EXPECT_EQ(copy->InlineList, doc.InlineList);
+    copy->Clear();
+    EXPECT_EQ(doc.InlineList->Count(), 2u); // a copy never empties the shared list
+}
+
 TEST_F(LayoutModel, DroppedSectionsLeaveTheLinkListAndIDs) {
     TUrlTarget url;
     url.Url = "topic.htm";
