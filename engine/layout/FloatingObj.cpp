@@ -1,0 +1,37 @@
+#include "engine/layout/FloatingObj.h"
+
+#include <algorithm>
+
+namespace qv {
+
+void TFloatingObj::Layout(TCanvas*, int heightBasis, int widthBasis, TFontObj*) {
+    if (SpecWidth >= 0) {
+        ImageWidth = PercentWidth ? std::max(0, widthBasis) * SpecWidth / 100 : SpecWidth;
+    }
+    if (SpecHeight >= 0) {
+        ImageHeight = PercentHeight ? std::max(0, heightBasis) * SpecHeight / 100 : SpecHeight;
+    }
+}
+
+std::unique_ptr<TFloatingObj> TFloatingObj::Clone() const {
+    auto copy = std::make_unique<TFloatingObj>();
+    copy->Pos = Pos;
+    copy->ImageHeight = ImageHeight;
+    copy->ImageWidth = ImageWidth;
+    copy->Align = Align;
+    copy->HSpaceL = HSpaceL;
+    copy->HSpaceR = HSpaceR;
+    copy->VSpaceT = VSpaceT;
+    copy->VSpaceB = VSpaceB;
+    copy->SpecWidth = SpecWidth;
+    copy->SpecHeight = SpecHeight;
+    copy->PercentWidth = PercentWidth;
+    copy->PercentHeight = PercentHeight;
+    copy->Title = Title;
+    copy->Alt = Alt;
+    copy->NoBorder = NoBorder;
+    copy->BorderSize = BorderSize;
+    return copy;
+}
+
+} // namespace qv

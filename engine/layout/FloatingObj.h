@@ -1,0 +1,64 @@
+#pragma once
+// Objects placed in a section's text by one placeholder character: images and panels.
+// This base holds what lines and floats need (box size, alignment, spaces); pictures,
+// panels and painting extend it.
+
+#include "engine/layout/LayoutTypes.h"
+#include "engine/parse/IDNameList.h"
+
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class TFontObj;
+
+// Alignment codes of objects in a line.
+enum : int {
+    AlignNone = 0,
+    AlignTop = 1,
+    AlignMiddle = 2,
+    AlignBottom = 3,
+    AlignBaseline = 4,
+    AlignFloatLeft = 5,
+    AlignFloatRight = 6
+};
+
+class TFloatingObj : public TIDObject {
+public:
+    TFloatingObj() = default;
+    ~TFloatingObj() override = default;
+
+    int YPosition() const override { return DrawYY; }
+    // Works out the box size against the width and height bases (percentages).
+    virtual void Layout(TCanvas* canvas, int heightBasis, int widthBasis, TFontObj* font);
+    virtual std::unique_ptr<TFloatingObj> Clone() const;
+
+    bool IsFloat() const { return Align == AlignFloatLeft || Align == AlignFloatRight; }
+    int FullWidth() const { return ImageWidth + HSpaceL + HSpaceR; }
+    int FullHeight() const { return ImageHeight + VSpaceT + VSpaceB; }
+
+    int Pos = 0; // character offset in the section
+    int ImageHeight = 0;
+    int ImageWidth = 0;
+    int Align = AlignBaseline;
+    int FloatX = 0; // for a float: x relative to the section's left edge
+    int HSpaceL = 0;
+    int HSpaceR = 0;
+    int VSpaceT = 0;
+    int VSpaceB = 0;
+    int SpecWidth = -1; // pixels, or percent when PercentWidth
+    int SpecHeight = -1;
+    bool PercentWidth = false;
+    bool PercentHeight = false;
+    std::string Title;
+    std::u16string Alt;
+    bool SizeFixed = false;
+    int LineY = 0; // document y of the line (or, for a float, the y it was placed at)
+    int DrawYY = 0;
+    int DrawX = 0;
+    bool NoBorder = false;
+    int BorderSize = 0;
+};
+
+} // namespace qv

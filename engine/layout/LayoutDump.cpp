@@ -1,0 +1,229 @@
+#include "engine/layout/LayoutDump.h"
+
+#include "engine/layout/Htmlsubs.h"
+
+#include <sstream>
+
+namespace qv {
+namespace {
+
+using P = TPropIndex;
+
+const char* AlignName(TTextAlign a) {
+    switch (a) {
+    case TTextAlign::Center:
+        return "center";
+    case TTextAlign::Right:
+        return "right";
+    case TTextAlign::Justify:
+        return "justify";
+    default:
+        return "left";
+    }
+}
+
+const char* MarkerName(TMarkerKind k) {
+    switch (k) {
+    case TMarkerKind::Image:
+        return "image";
+    case TMarkerKind::Disc:
+        return "disc";
+    case TMarkerKind::Circle:
+        return "circle";
+    case TMarkerKind::Square:
+        return "square";
+    case TMarkerKind::Decimal:
+        return "decimal";
+    case TMarkerKind::LowerAlpha:
+        return "lower-alpha";
+    case TMarkerKind::UpperAlpha:
+        return "upper-alpha";
+    case TMarkerKind::LowerRoman:
+        return "lower-roman";
+    case TMarkerKind::UpperRoman:
+        return "upper-roman";
+    default:
+        return "none";
+    }
+}
+
+// Text readable in a dump: placeholders and non-ASCII shown as escapes.
+void AppendText(std::ostringstream& out, const std::u16string& text, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        const char16_t c = text[static_cast<std::size_t>(i)];
+        if (c == ImageChar) {
+            out << "{obj}";
+        } else if (c == FormControlChar) {
+            out << "{ctl}";
+        } else if (c == BreakChar) {
+            out << "{br}";
+        } else if (c == NoBreakSpace) {
+            out << "{nbsp}";
+        } else if (c == u'"' || c == u'\\') {
+            out << '\\' << static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out << static_cast<char>(c);
+        } else {
+            out << "{u+" << std::hex << static_cast<int>(c) << std::dec << "}";
+        }
+    }
+}
+
+class TDumper {
+public:
+    std::ostringstream Out;
+
+    void Pad(int indent) {
+        for (int i = 0; i < indent; ++i) {
+            Out << "  ";
+        }
+    }
+
+    void Section(const TSection& s, int indent) {
+        Pad(indent);
+        Out << s.KindName() << " y=" << s.LayoutY << " h=" << s.Height
+            << " paint=" << s.PaintTop << ".." << s.PaintBottom << " index=" << s.StartIndex
+            << "+" << s.Length << " align=" << AlignName(s.Justify);
+        if (s.ClearAttr != 0) {
+            Out << " clear=" << s.ClearAttr;
+        }
+        Out << "\n";
+        for (const TFontObj* run : Ptrs(s.Fonts)) {
+            Pad(indent + 1);
+            Out << "run @" << run->Pos << " font=" << run->FontDesc.Name << "/" << -run->FontDesc.Height
+                << (run->FontDesc.Bold ? " bold" : "") << (run->FontDesc.Italic ? " italic" : "")
+                << " height=" << run->FontHeight << " descent=" << run->Descent;
+            if (run->IsLink()) {
+                Out << " link=" << run->UrlTarget->Url;
+            }
+            Out << "\n";
+        }
+        for (const TFloatingObj* obj : Ptrs(s.Images)) {
+            Pad(indent + 1);
+            Out << "object @" << obj->Pos << " " << obj->ImageWidth << "x" << obj->ImageHeight
+                << " align=" << obj->Align;
+            if (obj->IsFloat()) {
+                Out << " float x=" << s.LayoutX + obj->FloatX << " y=" << obj->LineY;
+            } else {
+                Out << " line y=" << obj->LineY;
+            }
+            Out << "\n";
+        }
+        int y = s.LayoutY;
+        for (const LineRec* line : Ptrs(s.Lines)) {
+            Pad(indent + 1);
+            Out << "line y=" << y;
+            if (line->Ln == 0) {
+                Out << " empty h=" << line->Advance() << "\n";
+                y += line->Advance();
+                continue;
+            }
+            Out << " x=" << s.LayoutX + line->LineIndent
+                << " base=" << y + line->SpaceBefore + line->LineHt - line->Descent
+                << " ht=" << line->LineHt << " before=" << line->SpaceBefore
+                << " after=" << line->SpaceAfter << " avail=" << line->DrawWidth;
+            if (line->Extra != 0 || line->SpaceCount != 0) {
+                Out << " extra=" << line->Extra << "/" << line->SpaceCount;
+            }
+            if (line->Shy) {
+                Out << " shy";
+            }
+            if (line->LineImgHt != line->Advance()) {
+                Out << " imght=" << line->LineImgHt;
+            }
+            Out << " \"";
+            // Font-run boundaries inside the line show as '|'.
+            int from = line->Start;
+            const int end = line->Start + line->Ln;
+            for (const TFontObj* run : Ptrs(s.Fonts)) {
+                if (run->Pos > from && run->Pos < end) {
+                    AppendText(Out, s.Buff, from, run->Pos);
+                    Out << "|";
+                    from = run->Pos;
+                }
+            }
+            AppendText(Out, s.Buff, from, end);
+            Out << "\"\n";
+            y += line->Advance();
+        }
+    }
+
+    void Block(const TBlock& b, int indent) {
+        Pad(indent);
+        Out << b.KindName() << " " << b.TagClass;
+        if (b.DisplayNone) {
+            Out << " display=none\n";
+            return;
+        }
+        const TVMarginArray& m = b.MargArray;
+        Out << " y=" << b.LayoutY << " h=" << b.Height << " box=(" << b.MyRect.Left << ","
+            << b.MyRect.Top << ")-(" << b.MyRect.Right << "," << b.MyRect.Bottom << ")"
+            << " content=(" << b.InnerLeft << "," << b.InnerTop << ") w=" << b.NewWidth
+            << " bottom=" << b.ContentBot << " margin=" << m[P::MarginTop] << ","
+            << m[P::MarginRight] << "," << m[P::MarginBottom] << "," << m[P::MarginLeft]
+            << " paint=" << b.PaintTop << ".." << b.PaintBottom << " index=" << b.StartIndex
+            << "+" << b.Length;
+        if (b.FloatLR != 0) {
+            Out << (b.FloatLR == 5 ? " float=left" : " float=right");
+        }
+        if (b.ClearAttr != 0) {
+            Out << " clear=" << b.ClearAttr;
+        }
+        if (b.Positioning != TBlockPosition::Static) {
+            Out << (b.IsAbsolute() ? " absolute" : " relative") << " offset=" << b.LeftP << ","
+                << b.TopP;
+        }
+        if (b.ZIndex != 0) {
+            Out << " z=" << b.ZIndex;
+        }
+        if (const auto* li = dynamic_cast<const TBlockLI*>(&b)) {
+            Out << " marker=" << MarkerName(li->Marker);
+            const std::u16string text = li->MarkerText();
+            if (!text.empty()) {
+                Out << " \"" << std::string(text.begin(), text.end()) << "\"";
+            }
+            Out << " baseline=" << li->FirstLineBaseline;
+        }
+        Out << "\n";
+        Flow(*b.MyCell, indent + 1);
+    }
+
+    void Any(const TSectionBase& s, int indent) {
+        if (const auto* text = dynamic_cast<const TSection*>(&s)) {
+            Section(*text, indent);
+        } else if (const auto* block = dynamic_cast<const TBlock*>(&s)) {
+            Block(*block, indent);
+        } else if (const auto* rule = dynamic_cast<const THorzLine*>(&s)) {
+            Pad(indent);
+            Out << "HorzLine y=" << rule->LayoutY << " x=" << rule->HrX << " w=" << rule->HrWidth
+                << " h=" << rule->Height << "\n";
+        } else {
+            Pad(indent);
+            Out << s.KindName() << " y=" << s.LayoutY << " h=" << s.Height << "\n";
+        }
+    }
+
+    void Flow(const TCellBasic& flow, int indent) {
+        for (const TSectionBase* s : Ptrs(flow)) {
+            Any(*s, indent);
+        }
+    }
+};
+
+} // namespace
+
+std::string DumpLayout(const TSectionList& document) {
+    TDumper d;
+    d.Out << "Document index=" << document.StartIndex << "+" << document.Length
+          << " bottom=" << document.InnerBottom << "\n";
+    d.Flow(document, 1);
+    return d.Out.str();
+}
+
+std::string DumpSection(const TSectionBase& section, int indent) {
+    TDumper d;
+    d.Any(section, indent);
+    return d.Out.str();
+}
+
+} // namespace qv

@@ -1,0 +1,109 @@
+#pragma once
+// The document: the root flow of sections and the document-wide state the model needs
+// while it is built, laid out and painted.
+
+#include "engine/layout/Cell.h"
+#include "engine/layout/InlineList.h"
+#include "engine/parse/IDNameList.h"
+#include "engine/parse/StyleList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class TSectionList : public TCell, public TSourcePositionLocator {
+public:
+    TSectionList();
+    ~TSectionList() override;
+
+    // A copy for printing: the settings and every section, through their Duplicate.
+    // Forms, animations, maps and waiting images start empty in the copy.
+    std::unique_ptr<TSectionList> MakeCopy() const;
+
+    // Empties the document for the next page (the defaults stay).
+    void Clear();
+
+    // Lays the whole document out at `width` from y; returns its height. `maxWidth`
+    // receives the widest extent (horizontal scroll range).
+    int DoLayout(TCanvas* canvas, int y, int width, int availableHeight, int& maxWidth);
+    int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
+    int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+             int yRef) override;
+
+    // Scroll positions that survive relayout: the index of the section at or above the
+    // position in the high 16 bits (plus one) and the distance below its top in the low
+    // 16 bits; a plain position when no section qualifies.
+    std::uint32_t EncodePosition(int scrollY) const;
+    int DecodePosition(std::uint32_t value) const;
+
+    // A named anchor at a source position, in the section that holds it (kept alive even
+    // when empty). Names are stored upper-cased without a leading "#".
+    void AddAnchor(std::string_view name, TSection* section, int sourcePosition);
+    // The top of the line holding the character read from a source position (anchors
+    // scroll there); 0 when the document has no such character.
+    int YForSourcePosition(std::int32_t position) const override;
+
+    // The mouse enters or leaves a link: every run of the same link (its neighbours in
+    // LinkList with the same link number) changes to the hover font.
+    void SetLinkHover(TFontObj* run, bool hover);
+
+    // A section's layout failed: the slot shows the message (the viewer shows a message
+    // box); the flow drops the section and goes on.
+    void ReportLayoutError(const std::string& message);
+
+    // Document defaults the viewer passes.
+    void SetBackground(TColor color);
+
+    bool ShowImages = true;
+    bool Printing = false;
+    int YOffset = 0;
+    bool ShowControls = false;
+    int SelStart = 0;
+    int SelEnd = 0;
+    std::string PreFontName = "Courier New";
+    TColor LinkVisitedColor = RGBColor(0x80, 0, 0x80);
+    TColor LinkActiveColor = clBlack;
+    TColor HotSpotColor = RGBColor(0, 0, 0xFF);
+    bool PrintTableBackground = false;
+    bool PrintBackground = false;
+    int MarginWidth = 10;
+    int MarginHeight = 5;
+    TColor Background = clWhite;
+    std::string BackgroundName;
+    TBackground BackgroundPos;
+    int PageLimitY = 0;
+    bool PageShortened = false;
+    std::vector<TFontObj*> LinkList;
+    bool LinksActive = false;
+    TStyleList Styles;
+    TIDNameList IDNameList{this};
+    std::vector<TSectionBase*> PositionList;
+    int SectionCount = 0;
+    int CycleNumber = 0;
+    int ProgressStart = 75;
+    bool IsCopy = false;
+    bool FirstPageItem = true;
+    int TableNestLevel = 0;
+    bool InLogic2 = false; // a top-level table is placing its rows
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    // Inline border records; a print copy shares its document's.
+    std::shared_ptr<TInlineList> InlineList;
+    // A list item waiting for the baseline of its first line.
+    TBlockLI* BaselineRequest = nullptr;
+
+    // Slots: empty slots do nothing.
+    std::function<void(const std::string& message)> OnLayoutError;
+    std::function<void(TColor color)> OnBackgroundChange;
+    std::function<void(int percent)> OnProgress;
+
+    // Deeper block nesting than this stops making new boxes: further blocks add their
+    // content to the deepest flow, so layout and painting never recurse without bound.
+    static constexpr int MaxBlockDepth = 200;
+};
+
+} // namespace qv
