@@ -621,10 +621,8 @@ void THtmlParser::DoMeta() {
     if (!Reader.CharSetLocked && LowerAscii(httpEquiv) == "content-type") {
         const TCharSetChoice c = InterpretCharSetDeclaration(content);
         if (c.Found) {
-            Stack[0]->AssignCharSet(c.CharSet);
             Top().AssignCharSet(c.CharSet);
             if (c.CodePage >= 0) {
-                Stack[0]->AssignCodePage(c.CodePage);
                 Top().AssignCodePage(c.CodePage);
                 Reader.DocCodePage = c.CodePage;
             }

@@ -249,6 +249,46 @@ TEST_F(HtmlParserTest, MetaCharsetYieldsToAByteOrderMark) {
           "\xC3\xA9");
     ASSERT_EQ(Of<TSection>().size(), 1u);
     EXPECT_EQ(Of<TSection>()[0]->Buff.substr(0, 1), u"\u00E9");
+
+    // Without the mark the declaration decides.
+    for (const char* charset : {"utf-8", "windows-1252"}) {
+        doc.Clear();
+        Parse(std::string("<meta http-equiv=content-type content='text/html; charset=") + charset +
+              "'>\xC3\xA9");
+        ASSERT_EQ(Of<TSection>().size(), 1u);
+        EXPECT_EQ(Of<TSection>()[0]->Buff.substr(0, 2),
+                  std::string(charset) == "utf-8" ? u"\u00E9 " : u"\u00C3\u00A9")
+            << charset;
+    }
+}
+
+TEST_F(HtmlParserTest, ElevenNestedTablesLoseOnlyTheInnermostTag) {
+    std::string page;
+    for (int i = 0; i < 11; ++i) {
+        page += "<table><tr><td>";
+    }
+    page += "in";
+    for (int i = 0; i < 11; ++i) {
+        page += "</td></tr></table>";
+    }
+    page += "<table><tr><td>later</table>";
+    Parse(page);
+    std::vector<std::string> texts;
+    for (TSection* s : Of<TSection>()) {
+        texts.push_back(Text(*s));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"in ", "later "}));
+    EXPECT_EQ(doc.TableNestLevel, 0);
+}
+
+TEST_F(HtmlParserTest, IgnoredTagsShowTheirContent) {
+    Parse("<button>press</button> <noframes>nf</noframes><map name=m><b><i><u></map>after"
+          "<selected><readonly><wrap>");
+    std::vector<std::string> texts;
+    for (TSection* s : Of<TSection>()) {
+        texts.push_back(Text(*s));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"press nfafter "}));
 }
 
 TEST_F(HtmlParserTest, BreaksAndClear) {
