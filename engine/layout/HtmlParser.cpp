@@ -96,6 +96,9 @@ void THtmlParser::CloseElement(std::string_view tag) {
         if (Stack[i]->ElemTag != tag) {
             continue;
         }
+        if (Stack[i]->GetBorderStyle() != TBorderStyle::None) {
+            Doc.InlineList->AddEnd(Stack[i]->Serial, Reader.CharPosition());
+        }
         Stack.Delete(i);
         // Elements still open above it (bad nesting) take again what they inherited.
         for (std::size_t j = i; j < Stack.Count(); ++j) {
@@ -380,6 +383,7 @@ bool THtmlParser::InlineTag(TSymbol sy) {
             if (bg != clNone) {
                 p.BackgroundInEffect = bg;
             }
+            StartInlineBorder(p);
         }
         FontChanged();
         return true;
@@ -411,6 +415,12 @@ bool THtmlParser::InlineTag(TSymbol sy) {
     }
 }
 
+void THtmlParser::StartInlineBorder(const TProperties& props) {
+    if (props.GetBorderStyle() != TBorderStyle::None) {
+        Doc.InlineList->AddStart(props, Reader.CharPosition());
+    }
+}
+
 void THtmlParser::StartAnchor() {
     const TAttribute* href = FindAttr(S::Href);
     if (href != nullptr) {
@@ -428,6 +438,7 @@ void THtmlParser::StartAnchor() {
         Link.Start(href->Value, Attr(S::Target), text, Pos(), tab != nullptr ? tab->NumValue : 0);
     }
     TProperties& p = OpenElement("a", href != nullptr ? "link" : "");
+    StartInlineBorder(p);
     if (Section) {
         Section->ChangeFont(p);
     } else {

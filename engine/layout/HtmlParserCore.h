@@ -41,6 +41,8 @@ public:
     // any other symbol. Reads nothing further.
     bool InlineTag(TSymbol sy);
     void StartAnchor();
+    // An inline element with a border: the document keeps where it starts and ends.
+    void StartInlineBorder(const TProperties& props);
     void DoHeading();
     void DoHorzLine();
     void DoList(TSymbol tag, const TSymbolSet& s);

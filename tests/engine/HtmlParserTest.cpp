@@ -129,6 +129,14 @@ TEST_F(HtmlParserTest, StrayEndTagsDoNothing) {
     EXPECT_FALSE(RunAt(u"d")->FontDesc.Bold);
 }
 
+TEST_F(HtmlParserTest, BorderedInlineElementsAreRecorded) {
+    Parse("a <span style='border: 1px solid red'>boxed <b>bold</b></span> <b>plain</b>");
+    ASSERT_EQ(doc.InlineList->Count(), 1u);
+    const InlineRec& r = (*doc.InlineList)[0];
+    EXPECT_EQ(r.StartBDoc, 38); // the first character inside
+    EXPECT_EQ(r.EndBDoc, 62); // the first character after the end tag
+}
+
 TEST_F(HtmlParserTest, FontSizeArithmetic) {
     struct TCase {
         const char* html;
