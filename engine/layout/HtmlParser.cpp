@@ -141,10 +141,27 @@ void THtmlParser::CloseSection() {
     }
 }
 
-void THtmlParser::EndBlock(TBlock* block, TCellBasic* outer, bool dropMargin) {
+void THtmlParser::EndBlock(TBlock* block, TCellBasic* outer, bool dropMargin, bool handOver) {
     CloseSection();
     if (dropMargin && block != nullptr && !block->Flattened) {
-        TBlock::DropTrailingMargin(*block->ContentFlow());
+        // The default paragraph margin at the end of the content moves out to the block
+        // itself, where it collapses with whatever follows.
+        TCellBasic& flow = *block->ContentFlow();
+        TBlock* last = nullptr;
+        for (std::size_t i = flow.Count(); i-- > 0;) {
+            auto* b = dynamic_cast<TBlock*>(flow[i]);
+            if (b != nullptr && !b->IsAbsolute()) {
+                last = b;
+                break;
+            }
+        }
+        const bool hadDefault = last != nullptr && last->DefaultBottom &&
+                                !(last->BottomOverride && *last->BottomOverride == 0);
+        TBlock::DropTrailingMargin(flow);
+        if (handOver && hadDefault && last->BottomOverride && *last->BottomOverride == 0) {
+            block->BottomOverride = AutoParagraphPixels;
+            block->DefaultBottom = true;
+        }
     }
     Flow = outer;
 }

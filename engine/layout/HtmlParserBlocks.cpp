@@ -243,7 +243,7 @@ void THtmlParser::DoListItem(TListKind kind, TSymbol tag, int number, const TSym
     if (Section && Section.get() == first && first->Buff.empty()) {
         Section->AddChar(NoBreakSpace, Pos());
     }
-    EndBlock(item, outer, true);
+    EndBlock(item, outer, true, false);
     CloseElement(TagName(tag));
 }
 

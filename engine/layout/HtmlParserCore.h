@@ -91,7 +91,9 @@ public:
         Flow = raw->ContentFlow();
         return raw;
     }
-    void EndBlock(TBlock* block, TCellBasic* outer, bool dropMargin);
+    // Closes a block's content; `dropMargin` drops a trailing default paragraph margin,
+    // `handOver` gives it to the block itself.
+    void EndBlock(TBlock* block, TCellBasic* outer, bool dropMargin, bool handOver = true);
     void EndLink();
     void AddPage();
 
