@@ -610,6 +610,26 @@ void THtmlTokenizer::ReadText() {
     FlushBytes();
 }
 
+void THtmlTokenizer::ReadPreText() {
+    Text.Clear();
+    DecodePage = TextCodePage();
+    Bytes.Clear();
+    while (Cur != 0 && Cur != '<' && Cur != kCr) {
+        const char c = Cur;
+        if (c >= '\x01' && c <= '\x08') {
+            ReadChar();
+            continue;
+        }
+        if (c == '&') {
+            ReadReference();
+            continue;
+        }
+        Bytes.Add(c, CurPos);
+        ReadChar();
+    }
+    FlushBytes();
+}
+
 // The bytes of a word need none of ReadChar's care: take them from the source at once,
 // stopping short of the next progress report.
 void THtmlTokenizer::TakePlainRun() {

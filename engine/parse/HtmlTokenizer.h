@@ -110,6 +110,9 @@ public:
     // Reads the next symbol, starting at the current character. Raises EParseError when
     // the text ended inside a comment, once the symbols before the comment are read.
     void ReadSymbol();
+    // Preformatted text: the text token gets the characters up to a line end, a '<' or
+    // the end, references decoded but white space kept; bytes 1 to 8 are dropped.
+    void ReadPreText();
 
     // The current character as written (a line end is CR, a tab a space, 0 the end) and
     // upper-cased; its source position.

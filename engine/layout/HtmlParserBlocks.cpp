@@ -1,0 +1,445 @@
+// The parser's block constructs: headings, rules, lists, divisions, tables and the
+// elements whose content is read on its own (maps, selection lists, text areas).
+
+#include "engine/layout/HtmlParserCore.h"
+
+#include "engine/parse/Colors.h"
+#include "engine/parse/UrlHelpers.h"
+
+namespace qv {
+
+using S = TSymbol;
+
+namespace {
+
+const TSymbolSet kListTags = {S::Ol, S::Ul, S::Dir, S::Menu, S::Dl};
+const TSymbolSet kListEnds = {S::OlEnd, S::UlEnd, S::DirEnd, S::MenuEnd, S::DlEnd};
+const TSymbolSet kDivisions = {S::Address, S::Blockquote, S::Center, S::Form, S::Div};
+
+TSymbol EndOf(TSymbol tag) {
+    switch (tag) {
+    case S::Ol: return S::OlEnd;
+    case S::Ul: return S::UlEnd;
+    case S::Dir: return S::DirEnd;
+    case S::Menu: return S::MenuEnd;
+    case S::Dl: return S::DlEnd;
+    case S::Address: return S::AddressEnd;
+    case S::Blockquote: return S::BlockquoteEnd;
+    default: return S::None;
+    }
+}
+
+const char* TagName(TSymbol tag) {
+    switch (tag) {
+    case S::Ol: case S::OlEnd: return "ol";
+    case S::Ul: case S::UlEnd: return "ul";
+    case S::Dir: case S::DirEnd: return "dir";
+    case S::Menu: case S::MenuEnd: return "menu";
+    case S::Dl: case S::DlEnd: return "dl";
+    case S::Address: case S::AddressEnd: return "address";
+    case S::Blockquote: case S::BlockquoteEnd: return "blockquote";
+    case S::Li: return "li";
+    case S::Dd: return "dd";
+    case S::Dt: return "dt";
+    default: return "";
+    }
+}
+
+} // namespace
+
+// ---- headings and rules ----
+
+void THtmlParser::DoHeading() {
+    const int level = Reader.HeadingLevel();
+    if (level < 1 || level > 6 || !CanOpen()) {
+        Next();
+        return;
+    }
+    CloseSection();
+    const std::string tag = "h" + std::to_string(level);
+    TAttributeList attributes = std::move(Reader.Attributes());
+    OpenElement(tag, {}, &attributes);
+    ApplyAlign(attributes);
+    Reader.SkipWhiteSpace();
+    Next();
+    if (Sy() == S::Center) {
+        Top().SetValue(TPropIndex::TextAlign, TPropValue("center"));
+        Next();
+    }
+    if (Nesting >= MaxParseNesting) {
+        return; // too deep: the content joins the open flow
+    }
+    TNestingGuard guard(*this);
+    TCellBasic* outer = Flow;
+    TBlock* block = StartBlock();
+    OpenSection();
+    for (;;) {
+        const TSymbol sy = Sy();
+        if (sy == S::P) {
+            DoParagraph({});
+        } else if (sy == S::UnlistedTag) {
+            Next();
+        } else if (sy == S::Hr || (InlineSymbols.Contains(sy) && sy != S::Map && sy != S::Page)) {
+            DoCommon();
+        } else if (sy == S::Div) {
+            DoDivision({S::HeadingEnd});
+        } else {
+            break;
+        }
+    }
+    EndBlock(block, outer, false);
+    CloseElement(tag);
+    if (Sy() == S::HeadingEnd) {
+        Next();
+    }
+}
+
+void THtmlParser::DoHorzLine() {
+    CloseSection();
+    if (!CanOpen()) {
+        Next();
+        return;
+    }
+    TProperties& p = OpenElement("hr");
+    using P = TPropIndex;
+    ApplyAlign(Reader.Attributes());
+    if (const TAttribute* a = FindAttr(S::Size); a != nullptr && a->NumValue > 0) {
+        p.SetIfNotAssigned(P::Height, TPropValue(std::int32_t{a->NumValue}));
+    }
+    if (const TAttribute* a = FindAttr(S::Width); a != nullptr && !a->Value.empty()) {
+        const bool percent = a->Value.find('%') != std::string::npos;
+        p.SetIfNotAssigned(P::Width, TPropValue(std::to_string(a->NumValue) + (percent ? "%" : "px")));
+    }
+    TColor color = clNone;
+    if (const TAttribute* a = FindAttr(S::Color)) {
+        TColor c;
+        if (ColorFromString(a->Value, false, c)) {
+            color = c;
+        }
+    }
+    const bool noShade = FindAttr(S::NoShade) != nullptr;
+    TCellBasic* outer = Flow;
+    StartBlock<THRBlock>(color, noShade);
+    Flow = outer;
+    CloseElement("hr");
+    Next();
+}
+
+// ---- lists ----
+
+void THtmlParser::DoList(TSymbol tag, const TSymbolSet& s) {
+    const bool numbered = tag == S::Ol || tag == S::Ul || tag == S::Dir || tag == S::Menu;
+    int number = 1;
+    char typeLetter = 0;
+    bool plain = false;
+    if (tag == S::Ol) {
+        if (const TAttribute* a = FindAttr(S::Start); a != nullptr && a->NumValue >= 0) {
+            number = a->NumValue;
+        }
+        const std::string type = Attr(S::Type);
+        typeLetter = type.empty() ? '1' : type[0];
+    } else if (tag == S::Ul) {
+        const std::string type = LowerAscii(Attr(S::Type));
+        plain = FindAttr(S::Plain) != nullptr || type == "none" || type == "plain";
+    }
+    if (Nesting >= MaxParseNesting || !CanOpen()) {
+        Next(); // too deep: the items join the open list
+        return;
+    }
+    TNestingGuard guard(*this);
+    CloseSection();
+    OpenElement(TagName(tag));
+    TCellBasic* outer = Flow;
+    TBlock* block = StartBlock();
+    Next();
+    if (kListEnds.Contains(Sy()) || Sy() == S::BlockquoteEnd) {
+        CloseElement(TagName(Sy()));
+        Flow = outer;
+        return;
+    }
+    if (numbered) {
+        ++ListLevel;
+    }
+    const TListKind kind = tag == S::Ol   ? TListKind::Ordered
+                           : tag == S::Dl ? TListKind::Definition
+                                          : TListKind::Unordered;
+    const TSymbol end = EndOf(tag);
+    const TSymbolSet divisionStop =
+        s + TSymbolSet{S::OlEnd, S::UlEnd, S::DirEnd, S::MenuEnd, S::DlEnd, S::Li, S::Dd, S::Dt,
+                       S::EndOfInput};
+    while (Sy() != end && Sy() != S::EndOfInput && !s.Contains(Sy())) {
+        const TSymbol sy = Sy();
+        if (sy == S::P) {
+            DoParagraph(s);
+            if (Sy() == S::P) {
+                break; // the caller's P ends the list
+            }
+        } else if (InlineSymbols.Contains(sy) || sy == S::Heading || sy == S::HeadingEnd ||
+                   sy == S::Hr || sy == S::Pre || sy == S::Table) {
+            DoCommon();
+        } else if (kListTags.Contains(sy)) {
+            DoList(sy, s);
+        } else if (sy == S::Li || sy == S::Dd || sy == S::Dt) {
+            if (sy == S::Li) {
+                if (const TAttribute* v = FindAttr(S::Value); v != nullptr && v->NumValue != 0) {
+                    number = v->NumValue;
+                }
+            }
+            const TListKind itemKind = sy == S::Li ? kind : TListKind::Definition;
+            DoListItem(itemKind, sy, number, s, plain, typeLetter);
+            ++number;
+        } else if (sy == S::Address || sy == S::Blockquote) {
+            DoDivision(s);
+        } else if (sy == S::Center || sy == S::Form || sy == S::Div) {
+            DoDivision(divisionStop);
+        } else {
+            Next();
+        }
+    }
+    if (numbered) {
+        --ListLevel;
+    }
+    EndBlock(block, outer, true);
+    CloseElement(TagName(tag));
+}
+
+void THtmlParser::DoListItem(TListKind kind, TSymbol tag, int number, const TSymbolSet& s,
+                             bool plain, char typeLetter) {
+    if (Nesting >= MaxParseNesting || !CanOpen()) {
+        Next();
+        return;
+    }
+    TNestingGuard guard(*this);
+    CloseSection();
+    OpenElement(TagName(tag));
+    TCellBasic* outer = Flow;
+    TBlockLI* item =
+        StartBlock<TBlockLI>(kind, ListLevel, number, typeLetter, plain);
+    OpenSection();
+    TSection* first = Section.get();
+    Reader.SkipWhiteSpace();
+    Next();
+    for (;;) {
+        const TSymbol sy = Sy();
+        if (sy == S::P && kind != TListKind::None) {
+            DoParagraph({});
+        } else if (sy == S::PEnd || sy == S::UnlistedTag) {
+            Next();
+        } else if (InlineSymbols.Contains(sy) || sy == S::Heading) {
+            DoCommon();
+        } else if (kListTags.Contains(sy)) {
+            DoList(sy, s);
+            if (!item->Flattened) {
+                TBlock::DropTrailingMargin(*item->ContentFlow());
+            }
+        } else if (kDivisions.Contains(sy)) {
+            DoDivision(s);
+        } else if (sy == S::Table) {
+            DoTable();
+        } else {
+            break;
+        }
+    }
+    if (Section && Section.get() == first && first->Buff.empty()) {
+        Section->AddChar(NoBreakSpace, Pos());
+    }
+    EndBlock(item, outer, true, false);
+    CloseElement(TagName(tag));
+}
+
+// ---- divisions ----
+
+void THtmlParser::DoDivision(const TSymbolSet& s) {
+    const TSymbol sy = Sy();
+    if (Nesting >= MaxParseNesting || !CanOpen()) {
+        Next(); // too deep: the content joins the open flow
+        return;
+    }
+    switch (sy) {
+    case S::Address:
+    case S::Blockquote:
+        CloseSection();
+        DoList(sy, s + TSymbolSet{S::AddressEnd, S::BlockquoteEnd});
+        if (Sy() == S::AddressEnd || Sy() == S::BlockquoteEnd) {
+            Next();
+        }
+        return;
+    case S::Center:
+        CloseSection();
+        OpenElement("center");
+        Next();
+        DoBody(s + TSymbolSet{S::CenterEnd});
+        CloseSection();
+        CloseElement("center");
+        if (Sy() == S::CenterEnd) {
+            Next();
+        }
+        return;
+    case S::Div: {
+        CloseSection();
+        OpenElement("div");
+        ApplyAlign(Reader.Attributes());
+        TCellBasic* outer = Flow;
+        TBlock* block = StartBlock();
+        Next();
+        DoBody(s + TSymbolSet{S::DivEnd});
+        EndBlock(block, outer, true);
+        CloseElement("div");
+        if (Sy() == S::DivEnd) {
+            Next();
+        }
+        return;
+    }
+    case S::Form:
+        // The form record itself belongs to the form controls; the block is made here.
+        while (Sy() == S::Form && CanOpen()) {
+            CloseSection();
+            OpenElement("form");
+            TCellBasic* outer = Flow;
+            TBlock* block = StartBlock();
+            Next();
+            DoBody(s + TSymbolSet{S::Form, S::FormEnd});
+            EndBlock(block, outer, true);
+            CloseElement("form");
+            if (Sy() == S::FormEnd) {
+                Next();
+            }
+        }
+        return;
+    default:
+        Next();
+        return;
+    }
+}
+
+// ---- tables ----
+
+// Tables are read so that nothing in them is lost: each cell's content goes into the flow
+// in source order, a cell or row starting a new line. The grid itself is laid out once the
+// table model exists; this is where it will be built.
+void THtmlParser::DoTable() {
+    if (TableDepth >= MaxTableDepth || Nesting >= MaxParseNesting) {
+        Next(); // the tag is ignored, the content read as if it were not there
+        return;
+    }
+    TNestingGuard guard(*this);
+    ++TableDepth;
+    EndLink();
+    CloseSection();
+    const std::size_t depth = Stack.Count();
+    if (CanOpen()) {
+        OpenElement("table");
+    }
+    const TSymbolSet cellStop = {S::TableEnd, S::Td,      S::TdEnd,      S::Tr,  S::TrEnd,
+                                 S::Th,       S::ThEnd,   S::Caption,    S::CaptionEnd,
+                                 S::Col,      S::ColGroup};
+    const TSymbolSet structure = cellStop + TSymbolSet{S::THead, S::THeadEnd, S::TBody,
+                                                       S::TBodyEnd, S::TFoot, S::TFootEnd,
+                                                       S::ColGroupEnd};
+    auto closeTo = [&](std::size_t count) {
+        while (Stack.Count() > count) {
+            CloseElement(Stack.Last()->ElemTag);
+        }
+    };
+    Next();
+    while (Sy() != S::TableEnd && Sy() != S::EndOfInput) {
+        const TSymbol sy = Sy();
+        if (sy == S::Td || sy == S::Th || sy == S::Caption) {
+            CloseSection();
+            closeTo(depth + 1);
+            const bool saveNoBreak = NoBreak;
+            if (CanOpen()) {
+                OpenElement(sy == S::Td ? "td" : sy == S::Th ? "th" : "caption");
+                if (sy == S::Th && !Top().IsAssigned(TPropIndex::TextAlign)) {
+                    Top().SetValue(TPropIndex::TextAlign, TPropValue("center"));
+                }
+                ApplyAlign(Reader.Attributes());
+            }
+            NoBreak = sy != S::Caption && FindAttr(S::NoWrap) != nullptr &&
+                      FindAttr(S::Width) == nullptr;
+            Reader.SkipWhiteSpace();
+            Next();
+            DoBody(cellStop);
+            CloseSection();
+            NoBreak = saveNoBreak;
+            closeTo(depth + 1);
+            if (Sy() == S::CaptionEnd) {
+                Next();
+            }
+        } else if (structure.Contains(sy) || sy == S::UnlistedTag ||
+                   (sy == S::TextRun && Reader.Token().Text() == u" ")) {
+            if (sy == S::Tr || sy == S::TrEnd) {
+                CloseSection();
+                closeTo(depth + 1);
+            }
+            Next();
+        } else {
+            // Content outside any cell is shown in the flow that holds the table.
+            DoBody(structure);
+        }
+    }
+    CloseSection();
+    closeTo(depth);
+    --TableDepth;
+    if (Sy() == S::TableEnd) {
+        Next();
+    }
+}
+
+// ---- elements read on their own ----
+
+void THtmlParser::DoMap() {
+    // Image maps belong to the image model; the map is read (and kept to its end) so that
+    // its areas do not show as content.
+    int strays = 0;
+    Next();
+    while (Sy() != S::MapEnd && Sy() != S::EndOfInput && strays < 3) {
+        if (Sy() != S::TextRun && Sy() != S::Area) {
+            ++strays;
+            if (strays >= 3) {
+                return; // the map is dropped; this symbol is content again
+            }
+        }
+        Next();
+    }
+    if (Sy() == S::MapEnd) {
+        Next();
+    }
+}
+
+void THtmlParser::DoSelect() {
+    // The options go into the selection control once form controls exist.
+    const TSymbolSet stop = {S::P,     S::EndOfInput, S::TableEnd,   S::Td,    S::TdEnd,
+                             S::Tr,    S::TrEnd,      S::Th,         S::ThEnd, S::Caption,
+                             S::CaptionEnd, S::Input, S::SelectEnd, S::Col,   S::ColGroup};
+    Next();
+    while (!stop.Contains(Sy())) {
+        Next();
+    }
+    if (Sy() == S::SelectEnd) {
+        Next();
+    }
+}
+
+void THtmlParser::DoTextArea() {
+    // The text belongs to the control once form controls exist; it is read up to the end
+    // tag so that none of it shows as page content.
+    for (;;) {
+        while (!Reader.AtEnd() && Reader.Ch() != '<') {
+            Reader.ReadChar();
+        }
+        if (Reader.AtEnd()) {
+            Next();
+            return;
+        }
+        Next();
+        if (Sy() == S::TextAreaEnd || Sy() == S::EndOfInput) {
+            if (Sy() == S::TextAreaEnd) {
+                Next();
+            }
+            return;
+        }
+    }
+}
+
+} // namespace qv

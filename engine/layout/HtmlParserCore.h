@@ -1,0 +1,140 @@
+#pragma once
+// The state of one parse and the procedures that share it; only the parser's own files
+// include this.
+
+#include "engine/layout/HtmlParser.h"
+#include "engine/layout/Htmlsubs.h"
+#include "engine/parse/HtmlTokenizer.h"
+#include "engine/parse/Properties.h"
+#include "engine/parse/Symbols.h"
+#include "engine/parse/UrlTarget.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Block constructs nested deeper than this are read as if their tags were absent: their
+// content joins the flow already open. Recursion over hostile pages stays bounded.
+inline constexpr int MaxParseNesting = 120;
+// Open elements kept at most; further inline start tags are ignored.
+inline constexpr std::size_t MaxOpenElements = 256;
+// Tables nested deeper than this are ignored (their tags, not their content).
+inline constexpr int MaxTableDepth = 10;
+
+class THtmlParser {
+public:
+    THtmlParser(TSectionList& document, const THtmlParseEvents& events);
+    ~THtmlParser();
+
+    void ParsePage(std::string_view text);
+    void ParsePlain(std::string_view text);
+
+    THtmlParseResult Result;
+
+    // Procedures; each leaves the reader on the first symbol it did not consume.
+    void DoBody(const TSymbolSet& s);
+    void DoParagraph(const TSymbolSet& s);
+    void DoCommon();
+    // Font elements, FONT, BASEFONT and links, shared with preformatted text; false for
+    // any other symbol. Reads nothing further.
+    bool InlineTag(TSymbol sy);
+    void StartAnchor();
+    // An inline element with a border: the document keeps where it starts and ends.
+    void StartInlineBorder(const TProperties& props);
+    void DoHeading();
+    void DoHorzLine();
+    void DoList(TSymbol tag, const TSymbolSet& s);
+    void DoListItem(TListKind kind, TSymbol tag, int number, const TSymbolSet& s, bool plain,
+                    char typeLetter);
+    void DoDivision(const TSymbolSet& s);
+    void DoPreformatted();
+    void NewPreLine(bool firstLineIndent);
+    void DoTable();
+    void DoScript();
+    void DoMeta();
+    void DoLink();
+    void DoBodyTag();
+    void DoMap();
+    void DoSelect();
+    void DoTextArea();
+    void DoFont(bool baseFont);
+    void DoBreak();
+
+    // Property stack.
+    TProperties& Top() const { return *Stack.Last(); }
+    // Opens an element with the attributes of the tag just read, or with `attributes`.
+    TProperties& OpenElement(std::string_view tag, std::string_view pseudo = {},
+                             TAttributeList* attributes = nullptr);
+    bool CanOpen() const { return Stack.Count() < MaxOpenElements; }
+    void CloseElement(std::string_view tag);
+    void ApplyAlign(const TAttributeList& attributes);
+
+    // Sections and flows.
+    void OpenSection(const TAttributeList* attributes = nullptr, bool firstLineIndent = true);
+    void CloseSection();
+    void EnsureSection() {
+        if (!Section) {
+            OpenSection();
+        }
+    }
+    void FontChanged() {
+        if (Section) {
+            Section->ChangeFont(Top());
+        }
+    }
+    template <class TB = TBlock, class... A> TB* StartBlock(A&&... extra) {
+        auto block = std::make_unique<TB>(&Doc, nullptr, Flow, Top(), std::forward<A>(extra)...);
+        TB* raw = block.get();
+        Flow->AddSection(std::move(block));
+        Flow = raw->ContentFlow();
+        return raw;
+    }
+    // Closes a block's content; `dropMargin` drops a trailing default paragraph margin,
+    // `handOver` gives it to the block itself.
+    void EndBlock(TBlock* block, TCellBasic* outer, bool dropMargin, bool handOver = true);
+    void EndLink();
+    void AddPage();
+
+    void Next() { Reader.ReadSymbol(); }
+    TSymbol Sy() const { return Reader.Symbol(); }
+    std::string Attr(TSymbol name) const;
+    const TAttribute* FindAttr(TSymbol name) const {
+        return const_cast<THtmlTokenizer&>(Reader).Attributes().Find(name);
+    }
+    int Pos() const { return Reader.CharPosition(); }
+
+    TSectionList& Doc;
+    const THtmlParseEvents& Events;
+    THtmlTokenizer Reader;
+    TPropStack Stack;
+    TCellBasic* Flow = nullptr;
+    std::unique_ptr<TSection> Section;
+    TBodyBlock* Body = nullptr;
+    TUrlTarget Link;
+    bool InLink = false;
+    bool NoBreak = false;
+    int ListLevel = 0;
+    int BaseFontSize = 3;
+    int TableDepth = 0;
+    int Nesting = 0; // open block constructs, for the recursion bound
+    bool InPre = false;
+};
+
+// Counts a block construct for the recursion bound while it runs.
+class TNestingGuard {
+public:
+    explicit TNestingGuard(THtmlParser& p) : Parser(p) { ++Parser.Nesting; }
+    ~TNestingGuard() { --Parser.Nesting; }
+    TNestingGuard(const TNestingGuard&) = delete;
+    TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+private:
+    THtmlParser& Parser;
+};
+
+// The symbols the common handler takes inside running text.
+extern const TSymbolSet InlineSymbols;
+
+} // namespace qv
