@@ -11,6 +11,8 @@
 #include "engine/parse/StylePars.h"
 #include "platform/TextMetrics.h"
 
+#include "bench/RealPages.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,26 +25,8 @@ namespace {
 
 using namespace qv;
 
-const std::vector<std::string>& Pages() {
-    static const std::vector<std::string> pages = [] {
-        std::vector<std::string> out;
-        const auto dir = std::filesystem::path(QV_SOURCE_DIR) / "bench" / "data";
-        for (const char* name : {"multiprocessing.html", "datetime.html", "unittest.html"}) {
-            std::ifstream in(dir / name, std::ios::binary);
-            out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return out;
-    }();
-    return pages;
-}
-
-std::int64_t TotalBytes() {
-    std::int64_t n = 0;
-    for (const auto& p : Pages()) {
-        n += static_cast<std::int64_t>(p.size());
-    }
-    return n;
-}
+using bench::Pages;
+using bench::TotalBytes;
 
 void BM_TokenizeOnly(benchmark::State& state) {
     THtmlTokenizer reader;

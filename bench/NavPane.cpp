@@ -1,6 +1,7 @@
 // The navigation pane filling its real tree view: a book with a 20,000-node contents tree
 // and 5,000 keywords given to the pane, as the main window does at start-up.
 
+#include "bench/GeneratedContents.h"
 #include "container/QVFile.h"
 #include "navpane/ContentsData.h"
 #include "navpane/QVPagecontrol.h"
@@ -16,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string Contents(int count) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> roll(0, 9);
-    std::vector<qv::TTocRecord> records;
-    std::uint32_t level = 0;
-    for (int i = 0; i < count; ++i) {
-        const int r = roll(rng);
-        if (i == 0) {
-            level = 0;
-        } else if (r < 3 && level < 4) {
-            ++level;
-        } else if (r < 5 && level > 0) {
-            level = r == 4 ? 0 : level - 1;
-        }
-        records.push_back({level, 0, "Chapter " + std::to_string(i) + " caption",
-                           "topic" + std::to_string(i) + ".htm"});
-    }
-    return qv::WriteTocRecords(records);
-}
 
 std::string Keywords(int count) {
     std::string text;
@@ -53,7 +34,7 @@ const std::string& Book() {
         qv::TQVFile w;
         if (w.Open(file, -1)) {
             w.AddEntry("|KEYWORDS", "", Keywords(5000));
-            w.AddEntry("|TOC", "", Contents(20000));
+            w.AddEntry("|TOC", "", qv::bench::GeneratedContents(20000, false));
             w.Close();
         }
         return file;

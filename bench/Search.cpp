@@ -6,6 +6,8 @@
 #include "navpane/ContentsData.h"
 #include "navpane/FTSearch.h"
 
+#include "bench/GeneratedContents.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -237,26 +239,8 @@ void BM_ScanFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// A contents tree of 20,000 nodes, two to five levels deep, in its stored form.
 std::string Contents20000() {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> roll(0, 9);
-    std::vector<qv::TTocRecord> records;
-    std::uint32_t level = 0;
-    for (int i = 0; i < 20000; ++i) {
-        const int r = roll(rng);
-        if (i == 0) {
-            level = 0;
-        } else if (r < 3 && level < 4) {
-            ++level;
-        } else if (r < 5 && level > 0) {
-            level = r == 4 ? 0 : level - 1;
-        }
-        records.push_back(
-            {level, r == 9 ? 11 : 0, "Chapter " + std::to_string(i) + " caption",
-             "chapter" + std::to_string(i / 50) + "/topic" + std::to_string(i) + ".htm"});
-    }
-    return qv::WriteTocRecords(records);
+    return qv::bench::GeneratedContents(20000);
 }
 
 void BM_LoadContents20000(benchmark::State& state) {
