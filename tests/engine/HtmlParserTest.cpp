@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -348,6 +351,30 @@ TEST_F(HtmlParserTest, PlainTextIsOnePreformattedBlock) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Text(*lines[0]).substr(0, 10), "line <one>");
     EXPECT_EQ(Text(*lines[1]).substr(0, 15), " line &amp; two");
+}
+
+// Large help pages written by others (Python's documentation, in bench/data/) parse to
+// their end and lay out without a single layout error.
+TEST_F(HtmlParserTest, RealHelpPagesParseAndLayOut) {
+    for (const char* name : {"datetime.html", "multiprocessing.html", "unittest.html"}) {
+        std::ifstream in(std::string(QV_SOURCE_DIR) + "/bench/data/" + name, std::ios::binary);
+        ASSERT_TRUE(in.good()) << name;
+        const std::string page((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        doc.Clear();
+        std::vector<std::string> errors;
+        doc.OnLayoutError = [&](const std::string& message) { errors.push_back(message); };
+        const THtmlParseResult r = ParseHtml(page, doc, events);
+        int maxWidth = 0;
+        const int height = doc.DoLayout(nullptr, 0, 800, 600, maxWidth);
+        EXPECT_TRUE(r.Complete) << name;
+        EXPECT_FALSE(r.Title.empty()) << name;
+        EXPECT_GT(r.LinkCount, 100) << name;
+        EXPECT_TRUE(errors.empty()) << name << ": " << (errors.empty() ? "" : errors.front());
+        // Thousands of lines of text make a tall page.
+        EXPECT_GT(height, 10000) << name;
+        EXPECT_GT(doc.Count(), 0u) << name;
+    }
 }
 
 } // namespace
