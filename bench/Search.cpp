@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -18,6 +19,21 @@
 #include <vector>
 
 namespace {
+
+// The floor of any search: a plain case-folded byte scan for a term already folded.
+bool ContainsFolded(const unsigned char* p, std::size_t n, const std::string& folded,
+                    const std::array<std::uint8_t, 256>& fold) {
+    for (std::size_t i = 0; i + folded.size() <= n; ++i) {
+        std::size_t k = 0;
+        while (k < folded.size() && fold[p[i + k]] == static_cast<unsigned char>(folded[k])) {
+            ++k;
+        }
+        if (k == folded.size()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr int kTopics = 10000;
 constexpr std::size_t kTopicBytes = 10000;
@@ -139,18 +155,8 @@ void BM_FloorInflateAndScan(benchmark::State& state) {
         for (int j = 0; j < file.EntryCount(); ++j) {
             const qv::TMemoryStream* data =
                 file.ReadEntryAt(file.Entries()[static_cast<std::size_t>(j)].Offset);
-            const auto* p = data->Data();
-            const std::size_t n = data->Size();
-            for (std::size_t i = 0; i + folded.size() <= n; ++i) {
-                std::size_t k = 0;
-                while (k < folded.size() &&
-                       fold[p[i + k]] == static_cast<unsigned char>(folded[k])) {
-                    ++k;
-                }
-                if (k == folded.size()) {
-                    ++found;
-                    break;
-                }
+            if (ContainsFolded(data->Data(), data->Size(), folded, fold)) {
+                ++found;
             }
         }
         benchmark::DoNotOptimize(found);
@@ -220,17 +226,9 @@ void BM_ScanFloor(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t found = 0;
         for (const auto& t : topics.Texts) {
-            const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-            for (std::size_t i = 0; i + folded.size() <= t.size(); ++i) {
-                std::size_t k = 0;
-                while (k < folded.size() &&
-                       fold[p[i + k]] == static_cast<unsigned char>(folded[k])) {
-                    ++k;
-                }
-                if (k == folded.size()) {
-                    ++found;
-                    break;
-                }
+            if (ContainsFolded(reinterpret_cast<const unsigned char*>(t.data()), t.size(), folded,
+                               fold)) {
+                ++found;
             }
         }
         benchmark::DoNotOptimize(found);

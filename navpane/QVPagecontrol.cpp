@@ -339,8 +339,7 @@ void TQVPagecontrol::SetPictureTab(int page, TQVPictureButton* button) {
 void TQVPagecontrol::SetFile(TQVFile* file) {
     file_ = file;
     if (file_ != nullptr) {
-        LoadContents();
-        LoadKeywords();
+        LoadNavigation();
         Invalidate();
     }
 }
@@ -396,56 +395,50 @@ bool TQVPagecontrol::ShowKeyword(const std::string& keyword) {
 // ---------------------------------------------------------------------------------------
 // Contents and keywords
 
+void TQVPagecontrol::LoadNavigation() {
+    try {
+        data_.Load(*file_);
+    } catch (const std::exception&) {
+        // A damaged entry leaves what was read before the damage.
+    }
+    LoadContents();
+    LoadKeywords();
+}
+
 void TQVPagecontrol::LoadContents() {
     TTreeNodes& nodes = contentTree_->Items();
     nodes.BeginUpdate();
     treeNodes_.clear();
     nodes.Clear();
-    data_.Contents.Clear();
-    try {
-        data_.Contents.LoadFrom(*file_);
-        const std::vector<TContentsNode>& loaded = data_.Contents.Nodes();
-        treeNodes_.reserve(loaded.size());
-        for (std::size_t i = 0; i < loaded.size(); ++i) {
-            const TContentsNode& node = loaded[i];
-            TTreeNode* parent =
-                node.Parent >= 0 ? treeNodes_[static_cast<std::size_t>(node.Parent)] : nullptr;
-            TTreeNode* added = nodes.AddChildObject(parent, BookTextToUtf8(node.Caption),
-                                                    static_cast<std::intptr_t>(i));
-            added->SetImageIndex(node.ImageIndex);
-            added->SetSelectedIndex(node.ImageIndex);
-            treeNodes_.push_back(added);
-        }
-    } catch (const std::exception&) {
-        // A damaged entry leaves the nodes read so far.
+    const std::vector<TContentsNode>& loaded = data_.Contents.Nodes();
+    treeNodes_.reserve(loaded.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const TContentsNode& node = loaded[i];
+        TTreeNode* parent =
+            node.Parent >= 0 ? treeNodes_[static_cast<std::size_t>(node.Parent)] : nullptr;
+        TTreeNode* added = nodes.AddChildObject(parent, BookTextToUtf8(node.Caption),
+                                                static_cast<std::intptr_t>(i));
+        added->SetImageIndex(node.ImageIndex);
+        added->SetSelectedIndex(node.ImageIndex);
+        treeNodes_.push_back(added);
     }
     nodes.EndUpdate();
 }
 
 void TQVPagecontrol::LoadKeywords() {
     indexList_->Clear();
-    data_.Keywords.Clear();
-    data_.IndexItems.clear();
-    try {
-        if (file_->EntryExists("|KEYWORDS")) {
-            data_.Keywords.LoadFrom(*file_);
-            if (data_.Keywords.Empty()) {
-                SetIndexVisible(false);
-            } else {
-                indexList_->BeginUpdate();
-                indexEdit_->SetText("");
-                data_.IndexItems = BuildIndexItems(data_.Keywords);
-                for (const TIndexItem& item : data_.IndexItems) {
-                    indexList_->AddItem(BookTextToUtf8(item.Text), item.Line);
-                }
-                indexList_->EndUpdate();
-            }
+    if (data_.KeywordsEntryEmpty) {
+        SetIndexVisible(false);
+    } else if (!data_.IndexItems.empty()) {
+        indexList_->BeginUpdate();
+        indexEdit_->SetText("");
+        for (const TIndexItem& item : data_.IndexItems) {
+            indexList_->AddItem(BookTextToUtf8(item.Text), item.Line);
         }
-    } catch (const std::exception&) {
-        // What was read stays.
+        indexList_->EndUpdate();
     }
     // Set directly: the pane offers its index when it has one, or when nothing else.
-    indexVisible_ = IndexVisibleAfterLoad(data_.IndexItems.size(), data_.Contents.Nodes().size());
+    indexVisible_ = data_.IndexVisible;
 }
 
 void TQVPagecontrol::IndexEditChange() {

@@ -128,6 +128,8 @@ private:
     void LayoutChildren();
     void ShowPage();
     void SetPictureTab(int page, TQVPictureButton* button);
+    // Reads "|TOC" and "|KEYWORDS", then fills the tree and the index list from them.
+    void LoadNavigation();
     void LoadContents();
     void LoadKeywords();
     void IndexEditChange();
@@ -169,7 +171,6 @@ private:
     bool constructing_ = true;
     bool childrenPlaced_ = false;
     bool selectingTopic_ = false;
-    bool typingKeyword_ = false;
 };
 
 } // namespace qv

@@ -119,6 +119,9 @@ public:
     int LayoutX = 0;          // the x the lines were laid out from
 
 protected:
+    // Adds a font run at the current length, replacing an empty last run, and lists a
+    // link run with the document.
+    void PushFontRun(std::unique_ptr<TFontObj> run);
     // Each line-building step of the layout, shared with TPreFormated.
     int LayoutLines(const TLayoutPlace& at, int& cursor, int& maxWidth, bool wrap);
     void ComputeWidthRange(TCanvas* canvas, int& minWidth, int& maxWidth);

@@ -177,14 +177,7 @@ void TSection::ChangeFont(TProperties& props) {
     }
     TextTransform = props.GetTextTransform();
     SmallCaps = props.GetFontVariant() == "small-caps";
-    if (last != nullptr && last->Pos == static_cast<int>(Buff.size())) {
-        RemoveLink(Document, last);
-        Fonts.Delete(Fonts.Count() - 1);
-    }
-    TFontObj* added = Fonts.Add(std::move(run));
-    if (added->IsLink() && Document != nullptr) {
-        Document->LinkList.push_back(added);
-    }
+    PushFontRun(std::move(run));
 }
 
 void TSection::HRef(bool start, TProperties& props, const TUrlTarget& url) {
@@ -195,6 +188,11 @@ void TSection::HRef(bool start, TProperties& props, const TUrlTarget& url) {
         run->LinkFonts = props.LinkFonts;
     }
     TextTransform = props.GetTextTransform();
+    PushFontRun(std::move(run));
+}
+
+void TSection::PushFontRun(std::unique_ptr<TFontObj> run) {
+    // A run that never got a character gives way to the new one.
     TFontObj* last = Fonts.Last();
     if (last != nullptr && last->Pos == static_cast<int>(Buff.size())) {
         RemoveLink(Document, last);

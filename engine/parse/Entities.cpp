@@ -1,5 +1,6 @@
 #include "engine/parse/Entities.h"
 
+#include "engine/parse/UrlHelpers.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -213,18 +214,6 @@ bool IsDigit(char c) {
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-int HexValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 constexpr std::uint32_t kSaturated = 0x7FFFFFFF;
 
@@ -263,11 +252,11 @@ TReference ScanReference(std::string_view text) {
         };
         if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
             ++i;
-            if (i >= text.size() || HexValue(text[i]) < 0) {
+            if (i >= text.size() || HexDigitValue(text[i]) < 0) {
                 return ref;
             }
-            while (i < text.size() && HexValue(text[i]) >= 0) {
-                accumulate(16, HexValue(text[i++]));
+            while (i < text.size() && HexDigitValue(text[i]) >= 0) {
+                accumulate(16, HexDigitValue(text[i++]));
             }
         } else {
             if (i >= text.size() || !IsDigit(text[i])) {

@@ -7,18 +7,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && LowerAscii(s.substr(0, prefix.size())) == prefix;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Where the root of a base URL ends (the index of the '/' that starts its path).
 std::size_t RootEnd(const std::string& base) {
@@ -176,8 +164,8 @@ std::string HtmlToDos(std::string_view url) {
             out += url[i];
             continue;
         }
-        const int hi = i + 1 < url.size() ? HexDigit(url[i + 1]) : -1;
-        const int lo = i + 2 < url.size() ? HexDigit(url[i + 2]) : -1;
+        const int hi = i + 1 < url.size() ? HexDigitValue(url[i + 1]) : -1;
+        const int lo = i + 2 < url.size() ? HexDigitValue(url[i + 2]) : -1;
         if (hi < 0 || lo < 0) {
             break; // no more decoding from here on
         }
@@ -216,6 +204,19 @@ std::string HtmlServerToDos(std::string_view path, std::string_view root) {
         return r + p;
     }
     return p;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
 }
 
 } // namespace qv

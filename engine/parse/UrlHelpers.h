@@ -37,5 +37,7 @@ std::string HtmlServerToDos(std::string_view path, std::string_view root);
 
 std::string TrimAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
+// The value of a hexadecimal digit, either case; -1 for any other character.
+int HexDigitValue(char c);
 
 } // namespace qv

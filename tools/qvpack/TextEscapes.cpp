@@ -1,20 +1,9 @@
 #include "tools/qvpack/TextEscapes.h"
 
+#include "engine/parse/UrlHelpers.h"
+
 namespace qv::pack {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -62,9 +51,9 @@ std::string UnescapeField(std::string_view field) {
             ++i;
             continue;
         case 'x':
-            if (i + 3 < field.size() && HexValue(field[i + 2]) >= 0 &&
-                HexValue(field[i + 3]) >= 0) {
-                out += static_cast<char>(HexValue(field[i + 2]) * 16 + HexValue(field[i + 3]));
+            if (i + 3 < field.size() && HexDigitValue(field[i + 2]) >= 0 &&
+                HexDigitValue(field[i + 3]) >= 0) {
+                out += static_cast<char>(HexDigitValue(field[i + 2]) * 16 + HexDigitValue(field[i + 3]));
                 i += 3;
                 continue;
             }
