@@ -70,6 +70,10 @@ bool TScreen::LoadCursor(TCursor id, std::string_view data) {
     return true;
 }
 
+void TScreen::RegisterCursor(TCursor id, const QCursor& cursor) {
+    cursors_[id] = std::make_unique<QCursor>(cursor);
+}
+
 const QCursor* TScreen::LoadedCursor(TCursor id) const {
     auto it = cursors_.find(id);
     return it != cursors_.end() ? it->second.get() : nullptr;

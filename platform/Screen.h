@@ -34,6 +34,8 @@ public:
     // replacing the standard shape of that id. Returns false when the data is unreadable.
     bool LoadCursor(TCursor id, std::string_view data);
     const QCursor* LoadedCursor(TCursor id) const;
+    // Enters a cursor made by the platform layer itself under an id.
+    void RegisterCursor(TCursor id, const QCursor& cursor);
 
 private:
     std::optional<TPoint> testSize_;

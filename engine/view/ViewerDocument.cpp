@@ -1,0 +1,166 @@
+#include "engine/view/ViewerDocument.h"
+
+#include "engine/layout/Htmlsubs.h"
+#include "engine/parse/StyleList.h"
+
+namespace qv {
+
+void TSectionListDeleter::operator()(TSectionList* doc) const {
+    delete doc;
+}
+
+namespace viewer_doc {
+
+TDocumentPtr NewDocument() {
+    return TDocumentPtr(new TSectionList());
+}
+
+void SetSlots(TSectionList& doc, std::function<void(TColor)> onBackground,
+              std::function<void(int)> onProgress) {
+    doc.OnBackgroundChange = std::move(onBackground);
+    doc.OnProgress = std::move(onProgress);
+}
+
+void SetOptions(TSectionList& doc, const TDefaults& d) {
+    doc.PreFontName = d.PreFontName.substr(0, 32);
+    doc.MarginWidth = d.MarginWidth;
+    doc.MarginHeight = d.MarginHeight;
+    doc.LinksActive = d.LinksActive;
+    doc.LinkVisitedColor = d.VisitedColor;
+    doc.LinkActiveColor = d.HoverColor;
+    doc.HotSpotColor = d.LinkColor;
+    doc.ShowImages = d.ShowImages;
+    doc.PrintTableBackground = d.PrintTableBackground || d.PrintBackground;
+    doc.PrintBackground = d.PrintBackground;
+}
+
+void Prepare(TSectionList& doc, const TDefaults& d) {
+    doc.Clear();
+    TDefaultStyleSettings settings;
+    settings.FontName = d.FontName;
+    settings.PreFontName = d.PreFontName;
+    settings.MarginWidth = d.MarginWidth;
+    settings.MarginHeight = d.MarginHeight;
+    settings.CharSet = d.CharSet;
+    settings.UnderlineLinks = d.UnderlineLinks;
+    settings.HoverColor = d.HoverColor;
+    settings.VisitedColor = d.VisitedColor;
+    settings.LinkColor = d.LinkColor;
+    settings.TextColor = d.TextColor;
+    settings.FontSize = d.FontSize;
+    doc.Styles.Initialize(settings);
+    SetOptions(doc, d);
+    doc.SetBackground(d.Background);
+}
+
+void SetBackground(TSectionList& doc, TColor color) {
+    doc.SetBackground(color);
+}
+
+int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int progressStart) {
+    doc.ProgressStart = progressStart;
+    return doc.DoLayout(nullptr, 0, width, availableHeight, maxWidth);
+}
+
+void Draw(TSectionList& doc, TCanvas& canvas, const TRect& window, int scrollX) {
+    doc.Draw(canvas, window, window.Right - window.Left, -scrollX, 0, 0);
+}
+
+int YOffset(const TSectionList& doc) {
+    return doc.YOffset;
+}
+
+void SetYOffset(TSectionList& doc, int y) {
+    if (doc.YOffset != y) {
+        doc.YOffset = y;
+        doc.ShowControls = true;
+    }
+}
+
+int SelStart(const TSectionList& doc) {
+    return doc.SelStart;
+}
+
+int SelEnd(const TSectionList& doc) {
+    return doc.SelEnd;
+}
+
+void SetSelection(TSectionList& doc, int start, int end) {
+    doc.SelStart = start;
+    doc.SelEnd = end;
+}
+
+int Length(const TSectionList& doc) {
+    return doc.Length;
+}
+
+TColor Background(const TSectionList& doc) {
+    return doc.Background;
+}
+
+bool BackgroundFixed(const TSectionList& doc) {
+    return doc.BackgroundPos.Fixed;
+}
+
+bool Printing(const TSectionList& doc) {
+    return doc.Printing;
+}
+
+int CycleNumber(const TSectionList& doc) {
+    return doc.CycleNumber;
+}
+
+std::uint32_t EncodePosition(const TSectionList& doc, int y) {
+    return doc.EncodePosition(y);
+}
+
+int DecodePosition(const TSectionList& doc, std::uint32_t value) {
+    return doc.DecodePosition(value);
+}
+
+int AnchorY(const TSectionList& doc, const std::string& name) {
+    std::string key = name;
+    if (!key.empty() && key.front() == '#') {
+        key.erase(0, 1);
+    }
+    const TIDObject* target = doc.IDNameList.Find(key);
+    return target != nullptr ? target->YPosition() : -1;
+}
+
+std::vector<TLinkRun> Links(const TSectionList& doc) {
+    std::vector<TLinkRun> out;
+    out.reserve(doc.LinkList.size());
+    for (std::size_t i = 0; i < doc.LinkList.size(); ++i) {
+        const TFontObj* run = doc.LinkList[i];
+        if (!run->IsLink()) {
+            continue;
+        }
+        TLinkRun r;
+        r.Index = static_cast<int>(i);
+        r.LinkNumber = run->UrlTarget->LinkNumber;
+        r.Url = run->UrlTarget->Url;
+        r.Target = run->UrlTarget->TargetName;
+        r.Attributes = run->UrlTarget->AttributeText;
+        r.Y = run->YValue;
+        r.Visited = run->Visited;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void SetVisited(TSectionList& doc, int index, bool visited) {
+    if (index >= 0 && static_cast<std::size_t>(index) < doc.LinkList.size()) {
+        doc.LinkList[static_cast<std::size_t>(index)]->SetVisited(visited);
+    }
+}
+
+void SetLinkFocused(TSectionList& doc, int linkNumber, bool focused) {
+    for (TFontObj* run : doc.LinkList) {
+        if (run->UrlTarget && run->UrlTarget->LinkNumber == linkNumber) {
+            run->Focused = focused;
+        }
+    }
+}
+
+} // namespace viewer_doc
+} // namespace qv

@@ -1,0 +1,94 @@
+#pragma once
+// The viewer's window onto its document. The control classes of the toolkit and the
+// document model's style records both use the names TAlignment and TBorderStyle, so a
+// file cannot see both; the viewer's control code talks to the document only through
+// these functions, whose file includes the model and no controls.
+
+#include "platform/Colors.h"
+#include "platform/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class TCanvas;
+class TSectionList;
+
+struct TSectionListDeleter {
+    void operator()(TSectionList* doc) const;
+};
+using TDocumentPtr = std::unique_ptr<TSectionList, TSectionListDeleter>;
+
+namespace viewer_doc {
+
+TDocumentPtr NewDocument();
+
+// What a cleared document starts with.
+struct TDefaults {
+    std::string FontName;
+    std::string PreFontName;
+    int FontSize = 12;
+    int MarginWidth = 10;
+    int MarginHeight = 5;
+    int CharSet = 1;
+    bool UnderlineLinks = true;
+    bool LinksActive = false;
+    bool ShowImages = true;
+    bool PrintTableBackground = false;
+    bool PrintBackground = false;
+    TColor Background = clWhite;
+    TColor TextColor = clBlack;
+    TColor LinkColor = clBlue;
+    TColor VisitedColor = clPurple;
+    TColor HoverColor = clBlue;
+};
+
+void SetSlots(TSectionList& doc, std::function<void(TColor)> onBackground,
+              std::function<void(int)> onProgress);
+// Empties the document and gives it the defaults.
+void Prepare(TSectionList& doc, const TDefaults& defaults);
+void SetBackground(TSectionList& doc, TColor color);
+void SetOptions(TSectionList& doc, const TDefaults& defaults); // flags and link colours only
+
+// Lays the document out at `width`; returns its height.
+int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int progressStart);
+void Draw(TSectionList& doc, TCanvas& canvas, const TRect& window, int scrollX);
+
+int YOffset(const TSectionList& doc);
+// Moves the window; form controls are placed again by the next paint.
+void SetYOffset(TSectionList& doc, int y);
+int SelStart(const TSectionList& doc);
+int SelEnd(const TSectionList& doc);
+void SetSelection(TSectionList& doc, int start, int end);
+int Length(const TSectionList& doc);
+TColor Background(const TSectionList& doc);
+bool BackgroundFixed(const TSectionList& doc);
+bool Printing(const TSectionList& doc);
+int CycleNumber(const TSectionList& doc);
+
+std::uint32_t EncodePosition(const TSectionList& doc, int y);
+int DecodePosition(const TSectionList& doc, std::uint32_t value);
+// The y of a named anchor or ID ("#" in front allowed, case ignored); -1 when none.
+int AnchorY(const TSectionList& doc, const std::string& name);
+
+// One link run of the document, in document order.
+struct TLinkRun {
+    int Index = 0; // in the document's link list
+    int LinkNumber = 0;
+    std::string Url;
+    std::string Target;
+    std::string Attributes;
+    int Y = 0;
+    bool Visited = false;
+};
+std::vector<TLinkRun> Links(const TSectionList& doc);
+void SetVisited(TSectionList& doc, int index, bool visited);
+// Every run of the link gets the focus flag (or loses it).
+void SetLinkFocused(TSectionList& doc, int linkNumber, bool focused);
+
+} // namespace viewer_doc
+} // namespace qv

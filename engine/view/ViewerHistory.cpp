@@ -1,0 +1,282 @@
+// The history of pages shown, the visited-links list, resolving link names to files, and
+// what a click on a link does.
+
+#include "engine/view/Htmlview.h"
+#include "platform/PaintPanel.h"
+#include "platform/TextCompare.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qv {
+
+namespace {
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        if (SameTextAscii(text.substr(i, part.size()), part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Trim(std::string_view s) {
+    std::size_t a = 0;
+    std::size_t b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') {
+        ++a;
+    }
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') {
+        --b;
+    }
+    return std::string(s.substr(a, b - a));
+}
+
+// A file URL or link as a path of this system: %hh escapes decoded, a "file:" prefix
+// removed, and backslashes (links written for other systems) turned into slashes.
+std::string LinkToPath(std::string_view link) {
+    std::string out;
+    out.reserve(link.size());
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        const auto hex = [](char c) {
+            if (c >= '0' && c <= '9') {
+                return c - '0';
+            }
+            if (c >= 'a' && c <= 'f') {
+                return c - 'a' + 10;
+            }
+            if (c >= 'A' && c <= 'F') {
+                return c - 'A' + 10;
+            }
+            return -1;
+        };
+        if (link[i] == '%' && i + 2 < link.size() && hex(link[i + 1]) >= 0 &&
+            hex(link[i + 2]) >= 0) {
+            out += static_cast<char>(hex(link[i + 1]) * 16 + hex(link[i + 2]));
+            i += 2;
+        } else {
+            out += link[i] == '\\' ? '/' : link[i];
+        }
+    }
+    for (std::string_view prefix : {"file:///", "file://", "file:"}) {
+        if (out.size() >= prefix.size() && SameTextAscii(std::string_view(out).substr(0, prefix.size()), prefix)) {
+            out.erase(0, prefix.size() - (prefix == "file:///" ? 1 : 0));
+            break;
+        }
+    }
+    return out;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+std::string THTMLViewer::ExpandName(const std::string& name) {
+    const std::size_t scheme = name.find("://");
+    if (scheme != std::string::npos && scheme > 0 && !ContainsNoCase(name, "file://")) {
+        return name;
+    }
+    std::string path = LinkToPath(Trim(name));
+    if (path.empty()) {
+        return path;
+    }
+    namespace fs = std::filesystem;
+    if (path.front() == '/') {
+        // Rooted at the server root when there is one, else at the file system's root.
+        if (!FServerRoot.empty()) {
+            path = FServerRoot + path;
+        }
+        return fs::path(path).lexically_normal().string();
+    }
+    if (SameTextAscii(FBaseEx, "DosPath")) {
+        return path;
+    }
+    std::string folder;
+    if (!FBaseEx.empty()) {
+        folder = FolderOf(LinkToPath(FBaseEx));
+    } else {
+        folder = FolderOf(FCurrentFile);
+    }
+    fs::path full = fs::path(folder) / path;
+    if (full.is_relative()) {
+        std::error_code ec;
+        full = fs::absolute(full, ec);
+    }
+    return full.lexically_normal().string();
+}
+
+void THTMLViewer::PushHistory(const std::string& oldFile, const std::u16string& oldTitle,
+                              std::uint32_t oldPos, int oldType) {
+    if (FHistoryMaxCount < 1 || FCurrentFile.empty()) {
+        return;
+    }
+    const std::uint32_t pos = Position();
+    if (oldFile == FCurrentFile && oldType == FFileType && oldPos == pos) {
+        return;
+    }
+    if (!HistoryNames.empty()) {
+        const std::size_t at = static_cast<std::size_t>(
+            std::clamp(HistIndex, 0, static_cast<int>(HistoryNames.size()) - 1));
+        HistoryNames[at] = oldFile;
+        HistoryTitles[at] = oldTitle;
+        HistoryPositions[at].Pos = oldPos;
+        HistoryPositions[at].FileType = oldType;
+        if (oldFile != FCurrentFile) {
+            HistoryPositions[at].FormData.clear(); // form contents are not built yet
+        }
+        HistoryNames.erase(HistoryNames.begin(), HistoryNames.begin() + static_cast<long>(at));
+        HistoryTitles.erase(HistoryTitles.begin(), HistoryTitles.begin() + static_cast<long>(at));
+        HistoryPositions.erase(HistoryPositions.begin(),
+                               HistoryPositions.begin() + static_cast<long>(at));
+    }
+    HistIndex = 0;
+    HistoryNames.insert(HistoryNames.begin(), FCurrentFile);
+    HistoryTitles.insert(HistoryTitles.begin(), FTitle);
+    HistoryPositions.insert(HistoryPositions.begin(), PositionObj{pos, FFileType, {}});
+    const auto max = static_cast<std::size_t>(FHistoryMaxCount);
+    if (HistoryNames.size() > max) {
+        HistoryNames.resize(max);
+        HistoryTitles.resize(max);
+        HistoryPositions.resize(max);
+    }
+    if (OnHistoryChange) {
+        OnHistoryChange(this);
+    }
+}
+
+void THTMLViewer::ClearHistory() {
+    const bool hadEntries = !HistoryNames.empty();
+    HistoryNames.clear();
+    HistoryTitles.clear();
+    HistoryPositions.clear();
+    HistIndex = 0;
+    FCurrentFile.clear();
+    if (hadEntries && OnHistoryChange) {
+        OnHistoryChange(this);
+    }
+}
+
+void THTMLViewer::SetHistoryIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(HistoryNames.size())) {
+        return;
+    }
+    HistIndex = index;
+}
+
+std::string THTMLViewer::ResolvedLinkAddress(const std::string& url) {
+    if (!url.empty() && url.front() == '#') {
+        return FCurrentFile + url;
+    }
+    const std::size_t hash = url.find('#');
+    if (hash == std::string::npos) {
+        return ExpandName(url);
+    }
+    return ExpandName(url.substr(0, hash)) + url.substr(hash);
+}
+
+void THTMLViewer::MarkVisitedLinks() {
+    if (VisitedList.empty()) {
+        return;
+    }
+    for (const viewer_doc::TLinkRun& run : viewer_doc::Links(*FSectionList)) {
+        const std::string address = ResolvedLinkAddress(run.Url);
+        for (const std::string& v : VisitedList) {
+            if (SameTextAscii(v, address)) {
+                viewer_doc::SetVisited(*FSectionList, run.Index, true);
+                break;
+            }
+        }
+    }
+}
+
+void THTMLViewer::CheckVisitedLinks() {
+    MarkVisitedLinks();
+    FPaintPanel->Invalidate();
+}
+
+void THTMLViewer::AddVisited(const std::string& address) {
+    if (FVisitedMaxCount <= 0 || InFrame) {
+        return;
+    }
+    const auto same = [&](const std::string& v) { return SameTextAscii(v, address); };
+    const auto it = std::find_if(VisitedList.begin(), VisitedList.end(), same);
+    if (it == VisitedList.begin() && it != VisitedList.end()) {
+        return;
+    }
+    if (it != VisitedList.end()) {
+        std::rotate(VisitedList.begin(), it, it + 1);
+        return;
+    }
+    for (const viewer_doc::TLinkRun& run : viewer_doc::Links(*FSectionList)) {
+        if (SameTextAscii(ResolvedLinkAddress(run.Url), address)) {
+            viewer_doc::SetVisited(*FSectionList, run.Index, true);
+        }
+    }
+    VisitedList.insert(VisitedList.begin(), address);
+    if (static_cast<int>(VisitedList.size()) > FVisitedMaxCount) {
+        VisitedList.resize(static_cast<std::size_t>(FVisitedMaxCount));
+    }
+    FPaintPanel->Invalidate();
+}
+
+void THTMLViewer::HotSpotClick(const std::string& url) {
+    bool handled = false;
+    if (OnHotSpotClick) {
+        OnHotSpotClick(this, url, handled);
+    }
+    if (handled) {
+        return;
+    }
+    const std::uint32_t oldPos = Position();
+    const std::string oldFile = FCurrentFile;
+    const std::u16string oldTitle = FTitle;
+    if (!url.empty() && url.front() == '#') {
+        if (ScrollToAnchor(url.substr(1))) {
+            PushHistory(oldFile, oldTitle, oldPos, FFileType);
+            AddVisited(FCurrentFile + url);
+        }
+        return;
+    }
+    const std::size_t hash = url.find('#');
+    const std::string anchor = hash == std::string::npos ? "" : url.substr(hash);
+    const std::string file = ExpandName(url.substr(0, hash));
+    const std::size_t dot = file.find_last_of('.');
+    const std::size_t slash = file.find_last_of('/');
+    std::string ext;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        ext = UpperAscii(file.substr(dot, 5));
+    }
+    if (ext == ".HTM" || ext == ".HTML") {
+        if (file != FCurrentFile) {
+            LoadFromFile(file + anchor);
+            AddVisited(file + anchor);
+        } else {
+            if (!anchor.empty()) {
+                ScrollToAnchor(anchor.substr(1));
+            }
+            PushHistory(oldFile, oldTitle, oldPos, FFileType);
+            AddVisited(file + anchor);
+        }
+    } else if (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" ||
+               ext == ".PNG") {
+        LoadPictureFile(file);
+    }
+}
+
+} // namespace qv

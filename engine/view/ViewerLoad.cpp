@@ -1,0 +1,312 @@
+// Loading a page: from a file (HTML, plain text or a picture shown alone) or from memory,
+// through the parser into the document, laid out and positioned; META refresh.
+
+#include "engine/parse/ImageCache.h"
+#include "engine/view/Htmlview.h"
+#include "platform/PaintPanel.h"
+#include "platform/Screen.h"
+#include "platform/ScrollBar32.h"
+#include "platform/Timer.h"
+#include "platform/TextCompare.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qv {
+
+namespace {
+
+// The delay and address of a refresh META's content ("5; url=next.htm"); the delay is
+// -1 when the text before the first ";" is not a number.
+void ParseRefresh(const std::string& content, int& delay, std::string& url) {
+    const std::size_t semi = content.find(';');
+    std::string number = content.substr(0, semi);
+    const auto notSpace = [](unsigned char c) { return c > ' '; };
+    number.erase(number.begin(), std::find_if(number.begin(), number.end(), notSpace));
+    number.erase(std::find_if(number.rbegin(), number.rend(), notSpace).base(), number.end());
+    int value = -1;
+    const char* end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
+    delay = (ec == std::errc() && ptr == end && !number.empty()) ? value : -1;
+    if (delay == 0) {
+        delay = 1; // an instant refresh would never let the page be seen
+    }
+    url.clear();
+    for (std::size_t i = 0; i + 4 <= content.size(); ++i) {
+        if (SameTextAscii(std::string_view(content).substr(i, 4), "url=")) {
+            url = content.substr(i + 4);
+            break;
+        }
+    }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+void THTMLViewer::LoadFromFile(const std::string& name) {
+    LoadWithHistory(name, HTMLType);
+}
+
+void THTMLViewer::LoadPlainTextFile(const std::string& name) {
+    LoadWithHistory(name, TextType);
+}
+
+void THTMLViewer::LoadPictureFile(const std::string& name) {
+    LoadWithHistory(name, ImgType);
+}
+
+void THTMLViewer::LoadWithHistory(const std::string& name, int fileType) {
+    if (FProcessing) {
+        return;
+    }
+    const std::string oldFile = FCurrentFile;
+    const std::u16string oldTitle = FTitle;
+    const std::uint32_t oldPos = Position();
+    const int oldType = FFileType;
+    LoadFile(name, fileType);
+    if (oldFile != FCurrentFile || oldType != FFileType) {
+        PushHistory(oldFile, oldTitle, oldPos, oldType);
+    }
+}
+
+void THTMLViewer::LoadFile(const std::string& name, int fileType) {
+    LoadDocument(name, fileType, nullptr, true);
+}
+
+void THTMLViewer::LoadFromString(const std::string& source, const std::string& reference) {
+    LoadDocument(reference, HTMLType, &source, false);
+}
+
+void THTMLViewer::LoadFromBuffer(const char* bytes, std::size_t count,
+                                 const std::string& reference) {
+    const std::string source(bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+    LoadDocument(reference, HTMLType, &source, false);
+}
+
+void THTMLViewer::LoadFromStream(TMemoryStream& stream, const std::string& reference) {
+    const std::string source = stream.ToString();
+    LoadDocument(reference, HTMLType, &source, false);
+}
+
+void THTMLViewer::SetProcessing(bool value) {
+    if (FProcessing == value) {
+        return;
+    }
+    FProcessing = value;
+    if (OnProcessing) {
+        OnProcessing(this, value);
+    }
+}
+
+void THTMLViewer::Progress(ThtProgressStage stage, int percent) {
+    if (OnProgress) {
+        OnProgress(this, stage, percent);
+    }
+}
+
+void THTMLViewer::SendSoundTerminate() {
+    if (OnSoundRequest) {
+        OnSoundRequest(this, "", 0, true);
+    }
+}
+
+void THTMLViewer::PrepareDocument() {
+    if (FImageCache == nullptr) {
+        FOwnedCache = std::make_unique<TStringBitmapList>();
+        FImageCache = FOwnedCache.get();
+        FImageCache->SetCacheCount(FImageCacheCount);
+    }
+    viewer_doc::Prepare(*FSectionList, DocDefaults());
+    FImageCache->BumpAndCheck();
+}
+
+void THTMLViewer::ParseSource(std::string& source, int fileType, const std::string& fileName) {
+    THtmlParseEvents events;
+    events.MarginWidth = FMarginWidth;
+    events.MarginHeight = FMarginHeight;
+    events.OnInclude = [this](const std::string& command, const std::vector<std::string>& params,
+                              std::string& included) {
+        if (OnInclude) {
+            OnInclude(this, command, params, included);
+        }
+    };
+    events.OnSoundRequest = [this](const std::string& src, int loop, bool terminate) {
+        if (OnSoundRequest) {
+            OnSoundRequest(this, src, loop, terminate);
+        }
+    };
+    events.OnMeta = [this](const std::string& httpEq, const std::string& name,
+                           const std::string& content) {
+        if (OnMeta) {
+            OnMeta(this, httpEq, name, content);
+        }
+        if (OnMetaRefresh && SameTextAscii(httpEq, "refresh")) {
+            int delay = -1;
+            std::string url;
+            ParseRefresh(content, delay, url);
+            if (delay >= 0) {
+                FRefreshDelay = delay;
+                FRefreshURL = url;
+            }
+        }
+    };
+    events.OnLink = [this](const std::string& rel, const std::string& rev,
+                           const std::string& href) {
+        if (OnLink) {
+            OnLink(this, rel, rev, href);
+        }
+    };
+    events.OnScript = [this](const std::string& name, const std::string& language,
+                             const std::string& script) {
+        if (OnScript) {
+            OnScript(this, name, language, script);
+        }
+    };
+    events.OnStreamRequest = [this](const std::string& src, std::string& text) {
+        if (!OnhtStreamRequest) {
+            return false;
+        }
+        TMemoryStream* stream = nullptr;
+        OnhtStreamRequest(this, src, stream);
+        if (stream == nullptr) {
+            return false;
+        }
+        text = stream->ToString();
+        return true;
+    };
+
+    THtmlParseResult result;
+    if (fileType == TextType) {
+        ParsePlainText(source, *FSectionList);
+    } else {
+        if (fileType == HTMLType) {
+            SendSoundTerminate();
+        }
+        if (fileType == ImgType) {
+            source = "<img src=\"" + fileName + "\">";
+        }
+        result = ParseHtml(source, *FSectionList, events);
+    }
+    FTitle = result.Title;
+    FBaseEx = result.Base.empty() ? FBase : result.Base;
+    FBaseTarget = result.BaseTarget;
+}
+
+void THTMLViewer::LoadDocument(const std::string& reference, int fileType,
+                               const std::string* text, bool fileLoad) {
+    if (FProcessing) {
+        return;
+    }
+    if (fileLoad) {
+        Screen().SetCursor(crHourGlass);
+    }
+    SetProcessing(true);
+    try {
+        const std::size_t hash = reference.find('#');
+        const std::string name = reference.substr(0, hash);
+        const std::string anchor = hash == std::string::npos ? "" : reference.substr(hash + 1);
+        FRefreshDelay = -1;
+        FRefreshURL.clear();
+        const std::string expanded = ExpandName(name);
+        if (fileLoad) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(expanded, ec)) {
+                throw EfvLoadError("Can't locate file: " + name);
+            }
+        }
+
+        FProgressStart = 75;
+        Progress(psStarting, 0);
+        FBusy = true;
+        FHoverTimer->SetEnabled(false);
+        FFocusedLink = -1;
+        PrepareDocument();
+        FCaretPos = 0;
+        FMouseDownIndex = -1;
+        const std::string oldFile = FCurrentFile;
+        FCurrentFile = fileLoad ? expanded : name;
+        FFileType = fileType;
+
+        std::string source;
+        if (!fileLoad) {
+            source = *text;
+        } else if (fileType != ImgType) {
+            source = ReadWholeFile(expanded);
+        }
+        if (OnParseBegin) {
+            OnParseBegin(this, source);
+        }
+        FSource = source;
+        ParseSource(source, fileType, FCurrentFile);
+        if (OnParseEnd) {
+            OnParseEnd(this);
+        }
+        DoLayout();
+        MarkVisitedLinks();
+
+        if (!anchor.empty() && ScrollToAnchor(anchor)) {
+            // positioned at the anchor
+        } else if (FCurrentFile != oldFile) {
+            ScrollTo(0);
+            SetHScrollBarPosition(0);
+        } else {
+            ScrollTo(viewer_doc::YOffset(*FSectionList));
+        }
+        FPaintPanel->Invalidate();
+        FBusy = false;
+        SetProcessing(false);
+        Progress(psEnding, 100);
+        if (fileLoad) {
+            Screen().SetCursor(crDefault);
+        }
+    } catch (...) {
+        FBusy = false;
+        SetProcessing(false);
+        if (fileLoad) {
+            Screen().SetCursor(crDefault);
+        }
+        throw;
+    }
+    if (FRefreshDelay >= 0 && OnMetaRefresh) {
+        OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
+    }
+}
+
+void THTMLViewer::Clear() {
+    if (FProcessing) {
+        return;
+    }
+    FHoverTimer->SetEnabled(false);
+    FFocusedLink = -1;
+    if (FOwnedCache != nullptr) {
+        // The document lets go of its pictures before the cache frees them.
+        viewer_doc::Prepare(*FSectionList, DocDefaults());
+        FOwnedCache->Clear();
+    }
+    PrepareDocument();
+    FBase.clear();
+    FBaseEx.clear();
+    FBaseTarget.clear();
+    FTitle.clear();
+    FSource.clear();
+    MaxVert = 0;
+    ScrollWidth = 0;
+    viewer_doc::SetYOffset(*FSectionList, 0);
+    FHScrollPos = 0;
+    FVScrollBar->SetVisible(false);
+    FHScrollBar->SetVisible(false);
+    DoScrollBars();
+    FVScrollBar->SetPosition(0);
+    FCaretPos = 0;
+    FMouseDownIndex = -1;
+    SendSoundTerminate();
+    FPaintPanel->Invalidate();
+}
+
+} // namespace qv

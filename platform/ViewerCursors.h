@@ -1,0 +1,17 @@
+#pragma once
+// The cursors of the HTML viewer, registered with the screen under the numbers the
+// viewer uses: the link hand and the three middle-button panning cursors.
+
+#include "platform/ControlTypes.h"
+
+namespace qv {
+
+inline constexpr TCursor HandCursor = 10101;
+inline constexpr TCursor UpDownCursor = 10103;   // panning, not yet scrolling
+inline constexpr TCursor UpOnlyCursor = 10104;   // panning, scrolling up
+inline constexpr TCursor DownOnlyCursor = 10105; // panning, scrolling down
+
+// Registers the four cursors (again when called again); needs the GUI application.
+void RegisterViewerCursors();
+
+} // namespace qv

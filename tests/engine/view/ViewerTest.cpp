@@ -1,0 +1,499 @@
+// The HTML viewer control: loading and positioning, the layout and scroll-bar rules,
+// history and visited links, link activation, META refresh, events and property rules.
+// Pages are small files in a temporary folder, laid out with the fixed-metrics font (at
+// 12 points a character is 8 pixels wide and a line 16 pixels high).
+
+#include "engine/view/Htmlview.h"
+#include "engine/view/ViewerDocument.h"
+#include "engine/parse/EngineSettings.h"
+#include "platform/Application.h"
+#include "platform/ClassRegistry.h"
+#include "platform/PaintPanel.h"
+#include "platform/ScrollBar32.h"
+#include "platform/StandardClasses.h"
+#include "platform/SystemMetrics.h"
+#include "platform/TextMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Paragraphs(int count, const std::string& anchorAt = "", int anchorIndex = -1) {
+    std::string html = "<html><body>";
+    for (int i = 0; i < count; ++i) {
+        if (i == anchorIndex) {
+            html += "<p><a name=\"" + anchorAt + "\">Anchor</a> paragraph " + std::to_string(i);
+        } else {
+            html += "<p>Paragraph number " + std::to_string(i) + " of the page.";
+        }
+        html += "</p>";
+    }
+    return html + "</body></html>";
+}
+
+class ViewerTest : public ::testing::Test {
+protected:
+    ViewerTest() : scoped(metrics) {
+        SetScreenPixelsPerInch(96);
+        SetWheelScrollLinesForTesting(3);
+        dir = fs::temp_directory_path() /
+              ("qv-viewer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        viewer = std::make_unique<THTMLViewer>(nullptr);
+        viewer->SetBounds(0, 0, 300, 200);
+    }
+    ~ViewerTest() override {
+        viewer.reset();
+        SetWheelScrollLinesForTesting(SystemWheelLines);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    int AnchorY(const std::string& name) {
+        return viewer_doc::AnchorY(viewer->Document(), name);
+    }
+
+    TFixedTextMetrics metrics;
+    TScopedTextMetrics scoped;
+    fs::path dir;
+    std::unique_ptr<THTMLViewer> viewer;
+};
+
+TEST_F(ViewerTest, AnchorsPositionAndTheSameFileKeepsItsScrollPosition) {
+    const std::string a = Write("a.htm", Paragraphs(60, "mid", 30));
+    const std::string b = Write("b.htm", Paragraphs(60));
+    viewer->LoadFromFile(a + "#mid");
+    EXPECT_EQ(viewer->CurrentFile(), a);
+    ASSERT_GT(AnchorY("mid"), 0);
+    EXPECT_EQ(viewer->VScrollBarPosition(), AnchorY("mid"));
+    EXPECT_EQ(viewer->VScrollBar()->Position(), AnchorY("mid"));
+
+    viewer->ScrollTo(48);
+    viewer->LoadFromFile(a);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 48) << "same file, no anchor: position kept";
+    viewer->LoadFromFile(b);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 0) << "another file starts at the top";
+    viewer->LoadFromString(Paragraphs(60, "there", 40), "mem.htm#there");
+    EXPECT_EQ(viewer->VScrollBarPosition(), AnchorY("there"));
+    EXPECT_EQ(viewer->CurrentFile(), "mem.htm");
+}
+
+TEST_F(ViewerTest, MissingFileRaisesAndLeavesThePageAlone) {
+    const std::string a = Write("a.htm", "<p>Hello</p>");
+    viewer->LoadFromFile(a);
+    int processing = 0;
+    viewer->OnProcessing = [&](TComponent*, bool) { ++processing; };
+    try {
+        viewer->LoadFromFile((dir / "none.htm").string() + "#x");
+        FAIL() << "no exception";
+    } catch (const EfvLoadError& e) {
+        EXPECT_EQ(e.Message(), "Can't locate file: " + (dir / "none.htm").string());
+    }
+    EXPECT_EQ(viewer->CurrentFile(), a);
+    EXPECT_FALSE(viewer->Processing());
+    EXPECT_FALSE(viewer->Busy());
+    EXPECT_EQ(processing, 2) << "processing on, then off again";
+}
+
+// Which bars show for a document at a control size, and how wide the surface is.
+TEST_F(ViewerTest, LayoutAndScrollBarRules) {
+    const int s = ScrollBarThickness();
+    const std::string shortPage = "<p>Short page.</p>";
+    const std::string longPage = Paragraphs(40);
+    const std::string widePage = "<pre>" + std::string(120, 'x') + "</pre>";
+    struct TCase {
+        const char* Name;
+        std::string Html;
+        TScrollStyle Bars;
+        bool ShowV;
+        bool VVisible;
+        bool VEnabled;
+        bool HVisible;
+    };
+    const std::vector<TCase> cases = {
+        {"short", shortPage, ssBoth, false, false, true, false},
+        {"long", longPage, ssBoth, false, true, true, false},
+        {"wide", widePage, ssBoth, false, false, true, true},
+        {"wide, horizontal only", widePage, ssHorizontal, false, false, true, true},
+        {"long, none allowed", longPage, ssNone, false, false, true, false},
+        {"short, always vertical", shortPage, ssBoth, true, true, false, false},
+        {"long, vertical only", longPage + widePage, ssVertical, false, true, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        viewer->SetScrollBars(c.Bars);
+        viewer->SethtOptions(c.ShowV ? SetOf(htShowVScroll) : 0u);
+        viewer->LoadFromString(c.Html, "page.htm");
+        EXPECT_EQ(viewer->VScrollBar()->Visible(), c.VVisible);
+        if (c.VVisible) {
+            EXPECT_EQ(viewer->VScrollBar()->Enabled(), c.VEnabled);
+        }
+        EXPECT_EQ(viewer->HScrollBar()->Visible(), c.HVisible);
+        const bool narrowed = c.VVisible;
+        EXPECT_EQ(viewer->SurfaceWidth(), 298 - (narrowed ? s : 0));
+        EXPECT_EQ(viewer->SurfaceHeight(), 198 - (c.HVisible ? s : 0));
+    }
+    // The vertical bar's figures for the long page.
+    viewer->SetScrollBars(ssBoth);
+    viewer->SethtOptions(0);
+    viewer->LoadFromString(longPage, "page.htm");
+    const int h = viewer->MaxVertical();
+    EXPECT_EQ(viewer->VScrollBar()->Max(), h);
+    EXPECT_EQ(viewer->VScrollBar()->PageSize(), 199);
+    EXPECT_EQ(viewer->VScrollBar()->LargeChange(), 198 - 16);
+    EXPECT_EQ(viewer->VScrollBar()->SmallChange(), 16);
+    viewer->ScrollTo(1000000);
+    EXPECT_EQ(viewer->VScrollBarPosition(), h - 198);
+    EXPECT_EQ(viewer->VScrollBar()->Position(), h - 198);
+    viewer->ScrollTo(-5);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 0);
+    // Without a border the surface fills the control.
+    viewer->SetBorderStyle(htNone);
+    EXPECT_EQ(viewer->PaintPanel()->Left(), 0);
+    EXPECT_EQ(viewer->SurfaceHeight(), 200);
+}
+
+TEST_F(ViewerTest, LongSourceIsLaidOutOnceWithTheBarAssumed) {
+    const int s = ScrollBarThickness();
+    const auto cycle = [&] { return viewer_doc::CycleNumber(viewer->Document()); };
+    // A page that needs the bar: laid out at full width, then again narrower.
+    int before = cycle();
+    viewer->LoadFromString(Paragraphs(40), "a.htm");
+    EXPECT_EQ(cycle() - before, 2);
+    // The same page padded past 9999 characters: one layout, already narrower.
+    const std::string padded = "<!--" + std::string(10000, '-') + "-->" + Paragraphs(40);
+    before = cycle();
+    viewer->LoadFromString(padded, "b.htm");
+    EXPECT_EQ(cycle() - before, 1);
+    EXPECT_TRUE(viewer->VScrollBar()->Visible());
+    EXPECT_EQ(viewer->SurfaceWidth(), 298 - s);
+}
+
+TEST_F(ViewerTest, HistoryPushesOverwritesAndTrims) {
+    std::vector<std::string> files;
+    for (const char* n : {"a.htm", "b.htm", "c.htm", "d.htm", "e.htm"}) {
+        files.push_back(Write(n, Paragraphs(30, "x", 20)));
+    }
+    int changes = 0;
+    viewer->OnHistoryChange = [&](TComponent* sender) {
+        EXPECT_EQ(sender, viewer.get());
+        ++changes;
+    };
+    // No history kept: never a change event.
+    for (const std::string& f : files) {
+        viewer->LoadFromFile(f);
+    }
+    viewer->HotSpotClick("#x");
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(viewer->History().empty());
+
+    viewer->SetHistoryMaxCount(3);
+    viewer->ClearHistory();
+    for (int i = 0; i < 4; ++i) {
+        viewer->LoadFromFile(files[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(viewer->History(), (std::vector<std::string>{files[3], files[2], files[1]}));
+    EXPECT_EQ(changes, 4);
+    // Back one step (as the frame viewer does), then a new page drops what was ahead.
+    viewer->SetHistoryIndex(1);
+    viewer->LoadFromFile(files[4]);
+    EXPECT_EQ(viewer->History(), (std::vector<std::string>{files[4], files[3], files[1]}));
+    EXPECT_EQ(viewer->HistoryIndex(), 0);
+    // An anchor of the same page: one more entry, same file, new position.
+    viewer->HotSpotClick("#x");
+    ASSERT_EQ(viewer->History().size(), 3u);
+    EXPECT_EQ(viewer->History()[0], files[4]);
+    EXPECT_EQ(viewer->History()[1], files[4]);
+    const auto decode = [&](std::uint32_t pos) {
+        return viewer_doc::DecodePosition(viewer->Document(), pos);
+    };
+    EXPECT_EQ(decode(viewer->PositionHistory()[1].Pos), 0);
+    EXPECT_EQ(decode(viewer->PositionHistory()[0].Pos), viewer->VScrollBarPosition());
+    EXPECT_EQ(viewer->PositionHistory()[0].FileType, HTMLType);
+    // Lowering the count clears; negative counts are ignored.
+    viewer->SetHistoryMaxCount(1);
+    EXPECT_TRUE(viewer->History().empty());
+    viewer->SetHistoryMaxCount(-4);
+    EXPECT_EQ(viewer->HistoryMaxCount(), 1);
+}
+
+TEST_F(ViewerTest, VisitedListRules) {
+    const std::string b = Write("b.htm", "<p>b</p>");
+    const std::string a = Write("a.htm", "<p><a href=\"b.htm\">to b</a> and <a href=\"c.htm\">c</a>");
+    viewer->SetVisitedMaxCount(2);
+    viewer->LoadFromFile(a);
+    ASSERT_EQ(viewer_doc::Links(viewer->Document()).size(), 2u);
+    const auto visitedOf = [&](const std::string& url) {
+        for (const viewer_doc::TLinkRun& run : viewer_doc::Links(viewer->Document())) {
+            if (run.Url == url) {
+                return run.Visited;
+            }
+        }
+        return false;
+    };
+    viewer->AddVisited("x");
+    viewer->AddVisited(b);
+    EXPECT_TRUE(visitedOf("b.htm"));
+    EXPECT_FALSE(visitedOf("c.htm"));
+    viewer->AddVisited("X"); // case ignored: moved to the front
+    EXPECT_EQ(viewer->Visited(), (std::vector<std::string>{"x", b}));
+    viewer->AddVisited("x");
+    EXPECT_EQ(viewer->Visited(), (std::vector<std::string>{"x", b}));
+    viewer->AddVisited("y");
+    EXPECT_EQ(viewer->Visited(), (std::vector<std::string>{"y", "x"}));
+    // Reloading marks links that are on the list.
+    viewer->AddVisited(b);
+    viewer->LoadFromFile(a);
+    EXPECT_TRUE(visitedOf("b.htm"));
+    viewer->SetVisitedMaxCount(-1);
+    EXPECT_EQ(viewer->VisitedMaxCount(), 0);
+    EXPECT_TRUE(viewer->Visited().empty());
+    EXPECT_FALSE(visitedOf("b.htm"));
+    // A frame's viewer leaves the list to the frame viewer.
+    viewer->SetVisitedMaxCount(5);
+    viewer->InFrame = true;
+    viewer->AddVisited("z");
+    EXPECT_TRUE(viewer->Visited().empty());
+}
+
+TEST_F(ViewerTest, LinkActivationByExtension) {
+    const std::string a = Write("a.htm", Paragraphs(30, "end", 25));
+    const std::string b = Write("b.html", "<p>B</p>");
+    const std::string pic = Write("pic.JPG", "not really a picture");
+    Write("notes.txt", "text");
+    viewer->SetHistoryMaxCount(10);
+    viewer->LoadFromFile(a);
+    std::vector<std::string> clicked;
+    bool handle = false;
+    viewer->OnHotSpotClick = [&](TComponent*, const std::string& src, bool& handled) {
+        clicked.push_back(src);
+        handled = handle;
+    };
+
+    viewer->HotSpotClick("notes.txt");
+    EXPECT_EQ(viewer->CurrentFile(), a) << "other extensions do nothing";
+    viewer->HotSpotClick("#end");
+    EXPECT_EQ(viewer->VScrollBarPosition(), AnchorY("end"));
+    EXPECT_EQ(viewer->History().size(), 2u);
+    EXPECT_EQ(viewer->Visited().front(), a + "#end");
+    viewer->HotSpotClick("a.htm#end");
+    EXPECT_EQ(viewer->CurrentFile(), a) << "same file: scrolled, not loaded";
+    viewer->HotSpotClick("b.html");
+    EXPECT_EQ(viewer->CurrentFile(), b);
+    EXPECT_EQ(viewer->Visited().front(), b);
+    viewer->HotSpotClick("pic.JPG");
+    EXPECT_EQ(viewer->CurrentFile(), pic);
+    EXPECT_EQ(viewer->CurrentFileType(), ImgType);
+    handle = true;
+    viewer->HotSpotClick("a.htm");
+    EXPECT_EQ(viewer->CurrentFile(), pic) << "a handled click stops the viewer";
+    EXPECT_EQ(clicked, (std::vector<std::string>{"notes.txt", "#end", "a.htm#end", "b.html",
+                                                 "pic.JPG", "a.htm"}));
+}
+
+TEST_F(ViewerTest, MetaRefreshIsReportedAfterTheLoad) {
+    std::vector<std::tuple<int, std::string, bool>> refreshes;
+    viewer->OnMetaRefresh = [&](TComponent* sender, int delay, const std::string& url) {
+        EXPECT_EQ(sender, viewer.get());
+        refreshes.emplace_back(delay, url, viewer->Processing());
+    };
+    const struct {
+        const char* Content;
+        int Delay;
+        const char* Url;
+    } cases[] = {
+        {"0; url=page.htm", 1, "page.htm"},
+        {"5;URL=next.htm", 5, "next.htm"},
+        {"7", 7, ""},
+        {"soon; url=x.htm", -1, nullptr}, // not a number: no refresh
+        {"-3; url=x.htm", -1, nullptr},   // negative: ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Content);
+        refreshes.clear();
+        viewer->LoadFromString(std::string("<html><head><meta http-equiv=\"Refresh\" content=\"") +
+                                   c.Content + "\"></head><body><p>x</body>",
+                               "r.htm");
+        if (c.Url == nullptr) {
+            EXPECT_TRUE(refreshes.empty());
+        } else {
+            ASSERT_EQ(refreshes.size(), 1u);
+            EXPECT_EQ(refreshes[0], std::make_tuple(c.Delay, std::string(c.Url), false));
+        }
+    }
+}
+
+TEST_F(ViewerTest, LoadEventsInOrderWithTheirArguments) {
+    std::vector<std::string> log;
+    viewer->OnProcessing = [&](TComponent*, bool on) { log.push_back(on ? "processing" : "idle"); };
+    viewer->OnProgress = [&](TComponent*, ThtProgressStage stage, int percent) {
+        if (stage != psRunning) {
+            log.push_back("progress " + std::to_string(stage) + " " + std::to_string(percent));
+        }
+    };
+    viewer->OnSoundRequest = [&](TComponent*, const std::string& src, int loop, bool terminate) {
+        log.push_back("sound '" + src + "' " + std::to_string(loop) + (terminate ? " T" : " F"));
+    };
+    viewer->OnParseBegin = [&](TComponent*, std::string& source) {
+        log.push_back("parse begin");
+        source += "<p id=\"added\">added</p>";
+    };
+    viewer->OnParseEnd = [&](TComponent*) { log.push_back("parse end"); };
+    viewer->OnMeta = [&](TComponent*, const std::string& httpEq, const std::string& name,
+                         const std::string& content) {
+        log.push_back("meta " + httpEq + "|" + name + "|" + content);
+    };
+    viewer->OnLink = [&](TComponent*, const std::string& rel, const std::string& rev,
+                         const std::string& href) {
+        log.push_back("link " + rel + "|" + rev + "|" + href);
+    };
+    viewer->LoadFromString("<head><title>T</title><meta name=\"author\" content=\"me\">"
+                           "<link rel=\"next\" href=\"n.htm\"></head><body><p>x",
+                           "e.htm");
+    EXPECT_EQ(log, (std::vector<std::string>{"processing", "progress 0 0", "parse begin",
+                                             "sound '' 0 T", "meta |author|me",
+                                             "link next||n.htm", "parse end", "idle",
+                                             "progress 2 100"}));
+    EXPECT_EQ(viewer->DocumentTitle(), u"T");
+    EXPECT_GE(AnchorY("added"), 0) << "the changed source was parsed";
+
+    log.clear();
+    viewer->Clear();
+    EXPECT_EQ(log, (std::vector<std::string>{"sound '' 0 T"}));
+    EXPECT_TRUE(viewer->DocumentTitle().empty());
+    EXPECT_FALSE(viewer->VScrollBar()->Visible());
+}
+
+TEST_F(ViewerTest, PropertySettersClampAndTidy) {
+    EXPECT_EQ(viewer->ImageCacheCount(), 5);
+    viewer->SetImageCacheCount(50);
+    EXPECT_EQ(viewer->ImageCacheCount(), 20);
+    viewer->SetImageCacheCount(-1);
+    EXPECT_EQ(viewer->ImageCacheCount(), 0);
+    viewer->SetPrintScale(10);
+    EXPECT_DOUBLE_EQ(viewer->PrintScale(), 4.0);
+    viewer->SetPrintScale(0.1);
+    EXPECT_DOUBLE_EQ(viewer->PrintScale(), 0.25);
+    viewer->SetServerRoot("  /srv/book/ ");
+    EXPECT_EQ(viewer->ServerRoot(), "/srv/book");
+    viewer->SetDefPreFontName(std::string(40, 'f'));
+    EXPECT_EQ(viewer->DefPreFontName().size(), 32u);
+    viewer->SetNoSelect(true);
+    EXPECT_EQ(viewer->SelStart(), -1);
+    EXPECT_EQ(viewer->SelEnd(), -1);
+    // Defaults as published.
+    THTMLViewer fresh(nullptr);
+    EXPECT_EQ(fresh.Width(), 150);
+    EXPECT_EQ(fresh.Height(), 150);
+    EXPECT_EQ(fresh.DefFontName(), "Times New Roman");
+    EXPECT_EQ(fresh.DefFontSize(), 12);
+    EXPECT_EQ(fresh.DefBackground(), clBtnFace);
+    EXPECT_EQ(fresh.VisitedMaxCount(), 50);
+    EXPECT_EQ(fresh.HistoryMaxCount(), 0);
+    EXPECT_EQ(fresh.ScrollBars(), ssBoth);
+    EXPECT_EQ(fresh.htOptions(), SetOf(htPrintTableBackground, htPrintMonochromeBlack));
+    EXPECT_FALSE(fresh.TabStop());
+}
+
+TEST_F(ViewerTest, ExpandNameResolvesAgainstBaseRootAndCurrentFile) {
+    const std::string a = Write("a.htm", "<p>a</p>");
+    viewer->LoadFromFile(a);
+    EXPECT_EQ(viewer->ExpandName("http://host/x.htm"), "http://host/x.htm");
+    EXPECT_EQ(viewer->ExpandName(" sub/../b.htm "), (dir / "b.htm").string());
+    EXPECT_EQ(viewer->ExpandName("sub\\c%20d.htm"), (dir / "sub" / "c d.htm").string());
+    EXPECT_EQ(viewer->ExpandName("file:///tmp/x.htm"), "/tmp/x.htm");
+    viewer->SetServerRoot("/srv/root/");
+    EXPECT_EQ(viewer->ExpandName("/top.htm"), "/srv/root/top.htm");
+    viewer->SetBase("/other/place/index.htm");
+    EXPECT_EQ(viewer->ExpandName("b.htm"), "/other/place/b.htm");
+    viewer->SetBase("DosPath");
+    EXPECT_EQ(viewer->ExpandName("b.htm"), "b.htm");
+}
+
+TEST_F(ViewerTest, ResizeKeepsTheSameParagraphAtTheTop) {
+    viewer->LoadFromString(Paragraphs(80, "p50", 50), "r.htm#p50");
+    const int before = viewer->VScrollBarPosition();
+    ASSERT_EQ(before, AnchorY("p50"));
+    int progress = 0;
+    viewer->OnProgress = [&](TComponent*, ThtProgressStage stage, int) {
+        progress += stage == psEnding ? 1 : 0;
+    };
+    viewer->SetBounds(0, 0, 140, 200); // narrower: lines wrap, the paragraph moves down
+    EXPECT_EQ(progress, 1);
+    ASSERT_NE(AnchorY("p50"), before);
+    EXPECT_EQ(viewer->VScrollBarPosition(), AnchorY("p50"));
+    viewer->SetBounds(0, 0, 300, 20000); // taller than the page: back to the top
+    EXPECT_EQ(viewer->VScrollBarPosition(), 0);
+}
+
+TEST_F(ViewerTest, KeysAndWheelScroll) {
+    viewer->LoadFromString(Paragraphs(80), "k.htm");
+    const int page = viewer->SurfaceHeight() - 16;
+    const auto press = [&](std::uint16_t key, TShiftState shift = 0) {
+        viewer->KeyDown(key, shift);
+        return viewer->VScrollBarPosition();
+    };
+    EXPECT_EQ(press(VK_DOWN), 16);
+    EXPECT_EQ(press(VK_NEXT), 16 + page);
+    EXPECT_EQ(press(VK_UP), page);
+    EXPECT_EQ(press(VK_NEXT, SetOf(ssCtrl)), page) << "modified keys do not scroll";
+    EXPECT_EQ(press(VK_END), viewer->MaxVertical() - viewer->SurfaceHeight());
+    EXPECT_EQ(press(VK_HOME), 0);
+    bool handled = false;
+    viewer->HTMLMouseWheel(0, -120, {10, 10}, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 48) << "a notch down: 16 x 3 lines";
+    SetWheelScrollLinesForTesting(0);
+    handled = false;
+    viewer->HTMLMouseWheel(0, 40, {10, 10}, handled);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 28) << "no line setting: half the delta";
+    viewer->SethtOptions(SetOf(htNoWheelMouse));
+    handled = false;
+    viewer->HTMLMouseWheel(0, -120, {10, 10}, handled);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 28);
+    // The bar's own line step goes through the same rules.
+    viewer->VScrollBar()->Scroll(scLineDown);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 44);
+}
+
+TEST_F(ViewerTest, TemplatesCanNameTheViewerAndItsEvents) {
+    TClassRegistry registry;
+    RegisterStandardClasses(registry);
+    RegisterViewerControls(registry);
+    RegisterViewerControls(registry); // twice is harmless
+    const TClassInfo* info = registry.Find("THTMLViewer");
+    ASSERT_NE(info, nullptr);
+    for (const char* name : {"ViewImages", "DefBackground", "BorderStyle", "HistoryMaxCount",
+                             "ScrollBars", "htOptions", "PrintScale", "Cursor", "OnHotSpotClick",
+                             "OnHotSpotCovered", "OnMetaRefresh", "OnhtStreamRequest",
+                             "OnProgress", "TabStop", "OnKeyDown"}) {
+        EXPECT_NE(info->FindProperty(name), nullptr) << name;
+    }
+    ASSERT_TRUE(info->Factory);
+    std::unique_ptr<TComponent> owner = std::make_unique<TComponent>();
+    auto* made = dynamic_cast<THTMLViewer*>(info->Factory(owner.get()));
+    ASSERT_NE(made, nullptr);
+    info->FindProperty("ImageCacheCount")->SetOrdinal(*made, 99);
+    EXPECT_EQ(made->ImageCacheCount(), 20);
+    info->FindProperty("htOptions")->SetOrdinal(*made, SetOf(htShowVScroll));
+    EXPECT_TRUE(made->HasOption(htShowVScroll));
+}
+
+} // namespace
+} // namespace qv
