@@ -9,14 +9,19 @@
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
 #include "platform/PaintPanel.h"
+#include "platform/Screen.h"
 #include "platform/ScrollBar32.h"
 #include "platform/StandardClasses.h"
 #include "platform/SystemMetrics.h"
 #include "platform/TextMetrics.h"
+#include "platform/ViewerCursors.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,6 +44,28 @@ std::string Paragraphs(int count, const std::string& anchorAt = "", int anchorIn
         html += "</p>";
     }
     return html + "</body></html>";
+}
+
+// Runs the message loop until `done` holds or two seconds have passed.
+bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Runs the message loop for a while.
+void Pump(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 class ViewerTest : public ::testing::Test {
@@ -472,6 +499,68 @@ TEST_F(ViewerTest, KeysAndWheelScroll) {
     EXPECT_EQ(viewer->VScrollBarPosition(), 44);
 }
 
+TEST_F(ViewerTest, MiddleButtonPanningScrollsOnATimerUntilAKey) {
+    viewer->LoadFromString(Paragraphs(80), "p.htm");
+    TPaintPanel* panel = viewer->PaintPanel();
+    const auto pos = [&] { return viewer->VScrollBarPosition(); };
+    viewer->HTMLMouseDown(panel, mbMiddle, SetOf(ssMiddle), 50, 50);
+    viewer->HTMLMouseMove(panel, 0, 50, 70); // 20 pixels: not yet
+    Pump(250);
+    EXPECT_EQ(pos(), 0);
+    viewer->HTMLMouseMove(panel, 0, 50, 150); // far below: 32 pixels a step
+    ASSERT_TRUE(RunUntil([&] { return pos() >= 64; }));
+    EXPECT_EQ(pos() % 32, 0);
+    viewer->HTMLMouseMove(panel, 0, 50, 20); // 30 above: 8 pixels up a step
+    const int turned = pos();
+    ASSERT_TRUE(RunUntil([&] { return pos() < turned; }));
+    EXPECT_EQ((turned - pos()) % 8, 0);
+    std::uint16_t key = VK_SHIFT;
+    viewer->KeyDown(key, 0); // any key ends panning
+    const int stopped = pos();
+    Pump(250);
+    EXPECT_EQ(pos(), stopped);
+}
+
+TEST_F(ViewerTest, EnterOnAFocusedLinkAndFormSubmitArePosted) {
+    viewer->LoadFromString("<p><a href=\"#one\">one</a> <a href=\"#two\">two</a></p>", "t.htm");
+    std::vector<std::string> clicks;
+    viewer->OnHotSpotClick = [&](TComponent*, const std::string& src, bool& handled) {
+        clicks.push_back(src);
+        handled = true;
+    };
+    const auto press = [&](std::uint16_t key, TShiftState shift = 0) {
+        viewer->KeyDown(key, shift);
+        return key;
+    };
+    EXPECT_EQ(press(VK_TAB), 0) << "Tab is taken";
+    press(VK_TAB);
+    EXPECT_EQ(viewer->LinkURL(), "#two");
+    press(VK_TAB, SetOf(ssShift));
+    EXPECT_EQ(viewer->LinkURL(), "#one");
+    press(VK_RETURN);
+    EXPECT_TRUE(clicks.empty()) << "runs after the key is handled";
+    ASSERT_TRUE(RunUntil([&] { return !clicks.empty(); }));
+    EXPECT_EQ(clicks, std::vector<std::string>{"#one"});
+
+    std::vector<std::string> submitted;
+    viewer->OnFormSubmit = [&](TComponent* sender, const std::string& action,
+                               const std::string& target, const std::string& encType,
+                               const std::string& method, const std::vector<std::string>& results) {
+        EXPECT_EQ(sender, viewer.get());
+        submitted = {action, target, encType, method};
+        submitted.insert(submitted.end(), results.begin(), results.end());
+    };
+    viewer->FormSubmit("act.htm", "_top", "text/plain", "post", {"a=1", "b=2"});
+    EXPECT_TRUE(submitted.empty());
+    ASSERT_TRUE(RunUntil([&] { return !submitted.empty(); }));
+    EXPECT_EQ(submitted,
+              (std::vector<std::string>{"act.htm", "_top", "text/plain", "post", "a=1", "b=2"}));
+    // A viewer freed before its posted call runs is left alone.
+    viewer->FormSubmit("gone.htm", "", "", "get", {});
+    viewer.reset();
+    Application().ProcessMessages();
+}
+
 TEST_F(ViewerTest, TemplatesCanNameTheViewerAndItsEvents) {
     TClassRegistry registry;
     RegisterStandardClasses(registry);
@@ -493,6 +582,10 @@ TEST_F(ViewerTest, TemplatesCanNameTheViewerAndItsEvents) {
     EXPECT_EQ(made->ImageCacheCount(), 20);
     info->FindProperty("htOptions")->SetOrdinal(*made, SetOf(htShowVScroll));
     EXPECT_TRUE(made->HasOption(htShowVScroll));
+    RegisterViewerControls();
+    for (TCursor id : {HandCursor, UpDownCursor, UpOnlyCursor, DownOnlyCursor}) {
+        EXPECT_NE(Screen().LoadedCursor(id), nullptr) << id;
+    }
 }
 
 } // namespace
