@@ -433,6 +433,39 @@ void THtmlTokenizer::ReadInclude() {
     }
 }
 
+// Takes the bytes after the current character that ReadChar would deliver unchanged (no
+// line end, tab, NUL or '<') while `keep` accepts them, in one step and stopping short of
+// the next progress report; the last of them becomes the current character. Tags and
+// attribute values are mostly such runs, and reading them a byte at a time is what made
+// markup slow.
+template <class Keep> std::string_view THtmlTokenizer::TakeRun(Keep keep) {
+    if (InInclude) {
+        return {};
+    }
+    const std::size_t limit =
+        std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
+    std::size_t end = SrcPos;
+    while (end < limit) {
+        const char b = Source[end];
+        if (static_cast<unsigned char>(b) <= '\r' || b == '<' || !keep(b)) {
+            break;
+        }
+        ++end;
+    }
+    if (end == SrcPos) {
+        return {};
+    }
+    const std::string_view run(Source.data() + SrcPos, end - SrcPos);
+    Pos += static_cast<std::int32_t>(run.size());
+    SrcPos = end;
+    LastLineEnd = 0;
+    CurFromInclude = false;
+    Cur = run.back();
+    CurUpper = Upper(Cur);
+    CurPos = Pos;
+    return run;
+}
+
 void THtmlTokenizer::ReadSymbol() {
     Text.Clear();
     if (PendingError) {
@@ -485,6 +518,7 @@ void THtmlTokenizer::ReadTag() {
     Attrs.Clear();
     ReadAttributes();
     while (Cur != '>' && Cur != 0) {
+        TakeRun([](char b) { return b != '>'; });
         ReadChar();
     }
     // The content readers of SCRIPT and STYLE start at the '>'.
@@ -502,6 +536,10 @@ void THtmlTokenizer::ReadAttributes() {
         std::string name;
         while (IsUpperLetter(CurUpper) || IsDigit(CurUpper) || CurUpper == '-') {
             name += CurUpper;
+            for (const char b :
+                 TakeRun([](char b) { return IsLetter(b) || IsDigit(b) || b == '-'; })) {
+                name += Upper(b);
+            }
             ReadChar();
         }
         const TSymbol symbol = LookupAttribute(name);
@@ -533,6 +571,7 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
         while (Cur != quote && Cur != 0) {
             if (Cur != kCr) {
                 raw += Cur;
+                raw += TakeRun([quote](char b) { return b != quote; });
             } else if (keepLines) {
                 raw += "\r\n";
             }
@@ -559,6 +598,7 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
     if (Cur == '+' || Cur == '-' || IsDigit(Cur)) {
         while (Cur != 0 && !IsSpace(Cur) && Cur != '%' && Cur != '>') {
             raw += Cur;
+            raw += TakeRun([](char b) { return b != ' ' && b != '%' && b != '>'; });
             ReadChar();
         }
         value = DecodeAttributeValue(raw, TextCodePage());
@@ -572,6 +612,7 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
     }
     while (Cur != 0 && !IsSpace(Cur) && Cur != '>') {
         raw += Cur;
+        raw += TakeRun([](char b) { return b != ' ' && b != '>'; });
         ReadChar();
     }
     value = DecodeAttributeValue(raw, TextCodePage());
@@ -595,6 +636,7 @@ void THtmlTokenizer::ReadText() {
                 Bytes.Add(' ', CurPos);
                 inSpace = true;
             }
+            TakeRun([](char b) { return b == ' '; });
             ReadChar();
             continue;
         }

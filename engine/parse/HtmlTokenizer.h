@@ -146,6 +146,7 @@ private:
     void ReadText();
     void ReadReference();
     void TakePlainRun();
+    template <class Keep> std::string_view TakeRun(Keep keep);
     void FlushBytes();
     int TextCodePage() const;
     void ReportProgress();
