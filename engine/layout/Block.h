@@ -38,6 +38,17 @@ public:
     int SourcePosOf(int index) const override;
     int IndexOfSourcePos(int sourcePosition, bool backwards) const override;
     bool CharAt(int index, char16_t& ch, TIDObject*& object) override;
+    // Hit tests walk the children from the topmost painted down; find and selection walk
+    // them in document order. A block with display none answers nothing.
+    int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+                  std::string& title) override;
+    bool GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& object) override;
+    int CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY, int& caretHeight,
+                    bool& inText) override;
+    bool IndexToXY(TCanvas& canvas, int index, int& x, int& y) override;
+    void AddSelectedText(SelTextCount& sink) override;
+    int FindForward(int fromIndex, const std::u16string& text, bool matchCase) override;
+    int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
     const char* KindName() const override { return "Block"; }
 
     virtual void DrawBorders(TCanvas& canvas, const TRect& outer, const TRect& inner);
@@ -105,6 +116,8 @@ protected:
     int LayoutContent(const TLayoutPlace& at, IndentManager& im, int contentX, int& cursor,
                       int& cellMax);
     void BuildDrawList();
+    // Whether a point shows this block's title: in its border box (the body: anywhere).
+    virtual bool TitleAt(int x, int y) const;
     int PaintChildren(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
                       int yRef);
 };

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class SelTextCount;
+
 class TCellBasic : public TFreeList<TSectionBase> {
 public:
     explicit TCellBasic(TSectionList* document) : Document(document) {}
@@ -26,6 +28,21 @@ public:
     virtual int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef);
     virtual int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
                           TFormControlObj*& control, std::string& title);
+    // Point queries ask only the children whose painted range holds y; the first answer
+    // wins. Positions are document coordinates.
+    virtual bool GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& object);
+    // The document index nearest to the point (-1 when none), with the caret's x, its
+    // line's y and height, and whether the point lies over text.
+    virtual int CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY,
+                            int& caretHeight, bool& inText);
+    virtual bool IndexToXY(TCanvas& canvas, int index, int& x, int& y);
+    // The document index of the first match at or after fromIndex (the last one wholly
+    // before it, backwards), or -1. A match never spans two sections. Without matchCase
+    // the text is compared lower-cased, and the caller passes the pattern lower-cased.
+    int FindForward(int fromIndex, const std::u16string& text, bool matchCase);
+    int FindBackward(int fromIndex, const std::u16string& text, bool matchCase);
+    // Adds the children's part of the document's selection to the sink.
+    void AddSelectedText(SelTextCount& sink);
 
     // Walks in document order (backwards from the last child for a backward search).
     int SourcePosOf(int index) const;

@@ -34,6 +34,11 @@ public:
     virtual void Layout(TCanvas* canvas, int heightBasis, int widthBasis, TFontObj* font);
     virtual std::unique_ptr<TFloatingObj> Clone() const;
 
+    // Panels are hosted windows: hit tests for pictures pass them by.
+    virtual bool IsPanel() const { return false; }
+    // The pointer's state over the object: 0 none, 1 over it, 2 pressed on it.
+    virtual void SetHoverState(int state) { HoverState = state; }
+
     bool IsFloat() const { return Align == AlignFloatLeft || Align == AlignFloatRight; }
     int FullWidth() const { return ImageWidth + HSpaceL + HSpaceR; }
     int FullHeight() const { return ImageHeight + VSpaceT + VSpaceB; }
@@ -59,6 +64,7 @@ public:
     int DrawX = 0;
     bool NoBorder = false;
     int BorderSize = 0;
+    int HoverState = 0;
 };
 
 } // namespace qv

@@ -68,6 +68,16 @@ public:
     int SourcePosOf(int index) const override;
     int IndexOfSourcePos(int sourcePosition, bool backwards) const override;
     bool CharAt(int index, char16_t& ch, TIDObject*& object) override;
+    // Hit testing, the caret, selection text and find, measured like the painted lines.
+    int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+                  std::string& title) override;
+    bool GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& object) override;
+    int CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY, int& caretHeight,
+                    bool& inText) override;
+    bool IndexToXY(TCanvas& canvas, int index, int& x, int& y) override;
+    void AddSelectedText(SelTextCount& sink) override;
+    int FindForward(int fromIndex, const std::u16string& text, bool matchCase) override;
+    int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
     // Document y of the top of the line holding a character offset of this section.
     int LineTopOf(int offset) const;
 

@@ -14,6 +14,8 @@ std::unique_ptr<TSectionBase> TSectionBase::Duplicate(TSectionList*) const {
     return nullptr;
 }
 
+void TSectionBase::AddSelectedText(SelTextCount&) {}
+
 int TSectionBase::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     StartIndex = cursor;
     PaintHeight = Height;

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class SelTextCount;
+
 // Bits of the answer of GetLinkAt.
 enum : int { LinkFound = 1, FormControlFound = 2, TitleFound = 4 };
 
@@ -33,7 +35,8 @@ public:
     // A copy of this section for another document (printing); nullptr when the class
     // cannot be copied yet.
     virtual std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const;
-    virtual void AddSelectedText() {}
+    // Adds the part of the document's selection this section holds to the sink.
+    virtual void AddSelectedText(SelTextCount& sink);
     // Lays the section out at `at`; returns the height it takes in the flow.
     virtual int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth);
     // Paints (clip rectangle in window coordinates); returns the document y below it.

@@ -57,6 +57,8 @@ void TSectionList::Clear() {
     BackgroundName.clear();
     BackgroundPos = {};
     SelStart = SelEnd = 0;
+    ActiveLink = nullptr;
+    ActiveImage = nullptr;
     SectionCount = 0;
     BaselineRequest = nullptr;
 }

@@ -51,6 +51,28 @@ public:
     // LinkList with the same link number) changes to the hover font.
     void SetLinkHover(TFontObj* run, bool hover);
 
+    // What lies under a point (document coordinates): link, form control and title, as the
+    // bits of TSectionBase::GetLinkAt. The link points into the document and stays valid
+    // until it is cleared; the caller does not free it. Keeps the hover state: the link
+    // run and the image under the pointer become ActiveLink and ActiveImage; with
+    // LinksActive a changed link switches its runs' hover fonts and raises OnInvalidate;
+    // a changed image gets state 1 (2 while LeftButtonDown) and the old one 0.
+    int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+                  std::string& title) override;
+    // The pointer left the window: no link or image is hovered any more.
+    void ClearHover();
+    // Presses (2), hovers (1) or releases (0) the image under the pointer.
+    void SetActiveImageState(int state);
+    // The selection as text: CR LF line ends, no object placeholders. The length is an
+    // upper bound of the text's (a count taken without copying).
+    int GetSelLength();
+    std::u16string GetSelText();
+    // The word holding a character index as a half-open range; false when the character
+    // there is no word character (a double click then selects nothing).
+    bool WordAt(int index, int& start, int& end);
+    // Sets or clears the keyboard focus flag on every run of the link `run` belongs to.
+    void SetLinkFocus(TFontObj* run, bool focused);
+
     // A section's layout failed: the slot shows the message (the viewer shows a message
     // box); the flow drops the section and goes on.
     void ReportLayoutError(const std::string& message);
@@ -93,6 +115,10 @@ public:
     double ScaleY = 1.0;
     // Inline border records; a print copy shares its document's.
     std::shared_ptr<TInlineList> InlineList;
+    // The hovered link run and image (GetLinkAt); LeftButtonDown is kept by the viewer.
+    TFontObj* ActiveLink = nullptr;
+    TFloatingObj* ActiveImage = nullptr;
+    bool LeftButtonDown = false;
     // A list item waiting for the baseline of its first line.
     TBlockLI* BaselineRequest = nullptr;
 
@@ -100,6 +126,8 @@ public:
     std::function<void(const std::string& message)> OnLayoutError;
     std::function<void(TColor color)> OnBackgroundChange;
     std::function<void(int percent)> OnProgress;
+    // Hover changes need the window painted again.
+    std::function<void()> OnInvalidate;
 
     // Deeper block nesting than this stops making new boxes: further blocks add their
     // content to the deepest flow, so layout and painting never recurse without bound.

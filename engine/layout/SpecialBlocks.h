@@ -21,6 +21,9 @@ public:
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
              int yRef) override;
     const char* KindName() const override { return "BodyBlock"; }
+
+protected:
+    bool TitleAt(int, int) const override { return true; }
 };
 
 enum class TListKind { Ordered, Unordered, Definition, None };
@@ -79,6 +82,8 @@ public:
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
     int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
              int yRef) override;
+    // A rule inside the selection is a line end of the copied text.
+    void AddSelectedText(SelTextCount& sink) override;
     const char* KindName() const override { return "HorzLine"; }
 
     int VSize;

@@ -3,6 +3,14 @@
 #include <utility>
 
 namespace qv {
+namespace {
+
+// Placeholder characters of the document text.
+constexpr char16_t FormControlChar = 2;
+constexpr char16_t FloatObjectChar = 4;
+constexpr char16_t BreakChar = 8;
+
+} // namespace
 
 void SelTextCount::AddText(std::u16string_view run) {
     for (char16_t c : run) {

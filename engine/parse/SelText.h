@@ -9,12 +9,8 @@
 
 namespace qv {
 
-// Placeholder characters of the document text (an embedded control, a floating object
-// and a line break) that stand for no text of their own.
-inline constexpr char16_t FormControlChar = 2;
-inline constexpr char16_t FloatObjectChar = 4;
-inline constexpr char16_t BreakChar = 8;
-
+// Runs are document text: the placeholders of embedded controls (2) and floating objects
+// (4) are no text of their own, and a line-break placeholder (8) is not copied either.
 class SelTextCount {
 public:
     virtual ~SelTextCount() = default;

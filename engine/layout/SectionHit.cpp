@@ -1,0 +1,249 @@
+// What lies under a point of a text section, where a character index is drawn, the selected
+// text it holds and searching in it. Positions come from the laid-out lines; nothing here
+// lays out again.
+
+#include "engine/layout/LineGeometry.h"
+#include "engine/layout/SectionList.h"
+#include "engine/layout/SectionMeasure.h"
+#include "engine/layout/TextSearch.h"
+#include "engine/parse/SelText.h"
+#include "platform/CodePage.h"
+
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+// The inner box of an object: its picture without the border.
+TRect InnerBox(TSection& s, const TFloatingObj& obj) {
+    TRect box = ObjectBox(s, obj);
+    const int b = std::max(0, obj.BorderSize);
+    return {box.Left + b, box.Top + b, box.Right - b, box.Bottom - b};
+}
+
+bool Holds(const TRect& r, int x, int y) {
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+} // namespace
+
+int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*&,
+                        std::string& title) {
+    // Objects first: a float may overhang the lines of this section.
+    for (TFloatingObj* obj : Ptrs(Images)) {
+        if (obj->IsPanel() || !Holds(InnerBox(*this, *obj), x, y)) {
+            continue;
+        }
+        int found = 0;
+        if (!obj->Title.empty()) {
+            title = obj->Title;
+            found |= TitleFound;
+        } else if (!obj->Alt.empty()) {
+            title = Utf16ToUtf8(obj->Alt);
+            found |= TitleFound;
+        }
+        if (Document != nullptr) {
+            Document->ActiveImage = obj;
+        }
+        if (!Fonts.Empty()) {
+            TFontObj* run = Fonts[RunIndexAt(*this, obj->Pos)];
+            if (run->IsLink()) {
+                link = run->UrlTarget.get();
+                found |= LinkFound;
+            }
+        }
+        return found;
+    }
+    const TLineAt at = LineAtY(*this, y);
+    if (at.Line == nullptr || Fonts.Empty()) {
+        return 0;
+    }
+    const LineRec& line = *at.Line;
+    int cx = LineLeft(*this, line);
+    if (x < cx) {
+        return 0;
+    }
+    std::vector<int> advances;
+    LineAdvances(*this, line, advances);
+    int hit = -1;
+    for (std::size_t k = 0; k < advances.size(); ++k) {
+        if (x < cx + advances[k]) {
+            hit = line.Start + static_cast<int>(k);
+            break;
+        }
+        cx += advances[k];
+    }
+    // The space that ends a line is not painted, so it is not there to point at.
+    if (hit < 0 || (hit == line.Start + line.Ln - 1 && Buff[static_cast<std::size_t>(hit)] == u' ')) {
+        return 0;
+    }
+    const char16_t c = Buff[static_cast<std::size_t>(hit)];
+    if (c == ImageChar || c == FormControlChar) {
+        return 0;
+    }
+    TFontObj* run = Fonts[RunIndexAt(*this, hit)];
+    int found = 0;
+    if (run->IsLink()) {
+        link = run->UrlTarget.get();
+        found |= LinkFound;
+        if (Document != nullptr) {
+            Document->ActiveLink = run;
+        }
+    }
+    if (!run->Title.empty()) {
+        title = run->Title;
+        found |= TitleFound;
+    }
+    return found;
+}
+
+bool TSection::GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& object) {
+    for (TFloatingObj* obj : Ptrs(Images)) {
+        if (obj->IsPanel()) {
+            continue;
+        }
+        const TRect inner = InnerBox(*this, *obj);
+        if (Holds(inner, x, y)) {
+            localX = x - inner.Left;
+            localY = y - inner.Top;
+            object = obj;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& caretHeight,
+                          bool& inText) {
+    const TLineAt at = LineAtY(*this, y);
+    if (at.Line == nullptr) {
+        return -1;
+    }
+    const LineRec& line = *at.Line;
+    const int left = LineLeft(*this, line);
+    outY = at.Top;
+    caretHeight = line.Advance();
+    if (x < left) {
+        outX = left;
+        inText = false;
+        return StartIndex + line.Start;
+    }
+    if (x - left > line.DrawWidth) {
+        return -1;
+    }
+    std::vector<int> advances;
+    LineAdvances(*this, line, advances);
+    int cx = left;
+    int k = 0;
+    const int n = static_cast<int>(advances.size());
+    for (; k < n; ++k) {
+        const int a = advances[static_cast<std::size_t>(k)];
+        if (x < cx + a / 2 + (a % 2)) {
+            break;
+        }
+        cx += a;
+    }
+    inText = x < left + [&] {
+        int total = 0;
+        for (int a : advances) {
+            total += a;
+        }
+        return total;
+    }();
+    if (k == n && n > 0) {
+        // Past the end: the caret stays before the space or line break that ends the line,
+        // which belongs to this line and is not painted.
+        const char16_t last = Buff[static_cast<std::size_t>(line.Start + n - 1)];
+        if (last == u' ' || last == BreakChar) {
+            --k;
+            cx -= advances[static_cast<std::size_t>(k)];
+        }
+    }
+    outX = cx;
+    return StartIndex + line.Start + k;
+}
+
+bool TSection::IndexToXY(TCanvas&, int index, int& x, int& y) {
+    const int offset = index - StartIndex;
+    if (offset < 0 || offset >= static_cast<int>(Buff.size())) {
+        return false;
+    }
+    const TLineAt at = LineOfOffset(*this, offset);
+    if (at.Line == nullptr) {
+        return false;
+    }
+    std::vector<int> advances;
+    LineAdvances(*this, *at.Line, advances);
+    int cx = LineLeft(*this, *at.Line);
+    for (int k = 0; k < offset - at.Line->Start && k < static_cast<int>(advances.size()); ++k) {
+        cx += advances[static_cast<std::size_t>(k)];
+    }
+    x = cx;
+    y = at.Top;
+    return true;
+}
+
+void TSection::AddSelectedText(SelTextCount& sink) {
+    if (Document == nullptr || Buff.empty()) {
+        return;
+    }
+    const int len = static_cast<int>(Buff.size());
+    const int selB = Document->SelStart - StartIndex;
+    const int selE = Document->SelEnd - StartIndex;
+    if (selE <= 0 || selB >= len || selB >= selE) {
+        return;
+    }
+    const std::u16string_view text(Buff);
+    for (const LineRec* line : Ptrs(Lines)) {
+        const int strt = line->Start;
+        if (line->Ln <= 0 || selE <= strt || selB >= strt + line->Ln) {
+            continue;
+        }
+        const int from = strt + std::max(0, selB - strt);
+        int to = strt + std::min(selE - strt, line->Ln);
+        // The section's closing character (the space Finish appended) is no text of its own.
+        to = std::min(to, len - 1);
+        // A line break inside the selection is a line end of the copied text, not nothing.
+        int piece = from;
+        for (int i = from; i < to; ++i) {
+            if (text[static_cast<std::size_t>(i)] == BreakChar) {
+                sink.AddTextCR(text.substr(static_cast<std::size_t>(piece),
+                                           static_cast<std::size_t>(i - piece)));
+                piece = i + 1;
+            }
+        }
+        if (to > piece) {
+            sink.AddText(text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
+        }
+    }
+    if (selE > len) {
+        sink.AddTextCR(u"");
+    }
+}
+
+int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchCase) {
+    const int len = static_cast<int>(Buff.size());
+    if (len == 0 || text.empty() || StartIndex + len <= fromIndex) {
+        return -1;
+    }
+    const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
+    const std::u16string_view hay = matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    const auto from = static_cast<std::size_t>(std::max(fromIndex, StartIndex) - StartIndex);
+    const std::size_t pos = hay.find(text, from);
+    return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);
+}
+
+int TSection::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {
+    const int len = static_cast<int>(Buff.size());
+    if (len == 0 || text.empty() || StartIndex > fromIndex ||
+        len < static_cast<int>(text.size())) {
+        return -1;
+    }
+    const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
+    const std::u16string_view hay = matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    const auto limit = static_cast<std::size_t>(std::min(fromIndex - StartIndex, len));
+    const std::size_t pos = hay.substr(0, limit).rfind(text);
+    return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);
+}
+
+} // namespace qv
