@@ -2,6 +2,7 @@
 
 #include "engine/layout/Htmlsubs.h"
 #include "engine/parse/StyleList.h"
+#include "platform/Canvas.h"
 
 namespace qv {
 
@@ -62,8 +63,14 @@ int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int
     return doc.DoLayout(nullptr, 0, width, availableHeight, maxWidth);
 }
 
-void Draw(TSectionList& doc, TCanvas& canvas, const TRect& window, int scrollX) {
-    doc.Draw(canvas, window, window.Right - window.Left, -scrollX, 0, 0);
+void Draw(TSectionList& doc, TCanvas& canvas, const TRect& rect, int scrollX, int windowWidth,
+          int windowHeight, int docWidth, int docHeight) {
+    (void)docWidth;
+    (void)docHeight;
+    canvas.Brush.Color = doc.Background;
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    canvas.FillRect(rect);
+    doc.Draw(canvas, TRect{0, 0, windowWidth, windowHeight}, windowWidth, -scrollX, 0, 0);
 }
 
 int YOffset(const TSectionList& doc) {
@@ -157,7 +164,8 @@ void SetVisited(TSectionList& doc, int index, bool visited) {
 void SetLinkFocused(TSectionList& doc, int linkNumber, bool focused) {
     for (TFontObj* run : doc.LinkList) {
         if (run->UrlTarget && run->UrlTarget->LinkNumber == linkNumber) {
-            run->Focused = focused;
+            doc.SetLinkFocus(run, focused);
+            return;
         }
     }
 }

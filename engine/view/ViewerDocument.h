@@ -40,6 +40,7 @@ struct TDefaults {
     bool ShowImages = true;
     bool PrintTableBackground = false;
     bool PrintBackground = false;
+    bool ShowDummyCaret = false;
     TColor Background = clWhite;
     TColor TextColor = clBlack;
     TColor LinkColor = clBlue;
@@ -56,7 +57,10 @@ void SetOptions(TSectionList& doc, const TDefaults& defaults); // flags and link
 
 // Lays the document out at `width`; returns its height.
 int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int progressStart);
-void Draw(TSectionList& doc, TCanvas& canvas, const TRect& window, int scrollX);
+// Paints the part `rect` of a window of the given size showing the document from its
+// YOffset down and from scrollX right; docWidth is the horizontal scroll range.
+void Draw(TSectionList& doc, TCanvas& canvas, const TRect& rect, int scrollX, int windowWidth,
+          int windowHeight, int docWidth, int docHeight);
 
 int YOffset(const TSectionList& doc);
 // Moves the window; form controls are placed again by the next paint.

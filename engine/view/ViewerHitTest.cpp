@@ -1,24 +1,16 @@
 #include "engine/view/ViewerHitTest.h"
 
 #include "engine/layout/Htmlsubs.h"
+#include "engine/layout/SelectionCopy.h"
 
 namespace qv::viewer_hit {
 
 int CharIndexAt(TSectionList& doc, TCanvas& canvas, int x, int y, bool& inText) {
     inText = false;
-    for (TSectionBase* s : Ptrs(doc)) {
-        if (y < s->PaintTop || y >= s->PaintBottom) {
-            continue;
-        }
-        int outX = 0;
-        int outY = 0;
-        int caretHeight = 0;
-        const int index = s->CharIndexAt(canvas, x, y, outX, outY, caretHeight, inText);
-        if (index >= 0) {
-            return index;
-        }
-    }
-    return -1;
+    int outX = 0;
+    int outY = 0;
+    int caretHeight = 0;
+    return doc.CharIndexAt(canvas, x, y, outX, outY, caretHeight, inText);
 }
 
 int LinkAt(TSectionList& doc, TCanvas& canvas, int x, int y, TUrlTarget*& link,
@@ -29,31 +21,38 @@ int LinkAt(TSectionList& doc, TCanvas& canvas, int x, int y, TUrlTarget*& link,
     return doc.GetLinkAt(canvas, x, y, link, control, title);
 }
 
+bool IndexToXY(TSectionList& doc, TCanvas& canvas, int index, int& x, int& y) {
+    return doc.IndexToXY(canvas, index, x, y);
+}
+
 bool ObjectAt(TSectionList& doc, int x, int y, int& localX, int& localY, TIDObject*& object) {
     object = nullptr;
-    for (TSectionBase* s : Ptrs(doc)) {
-        if (y >= s->PaintTop && y < s->PaintBottom &&
-            s->GetObjectAt(x, y, localX, localY, object)) {
-            return true;
-        }
-    }
-    return false;
+    return doc.GetObjectAt(x, y, localX, localY, object);
 }
 
-void ClearHover(TSectionList&) {}
-
-void SetImageState(TSectionList&, int) {}
-
-int SelLength(TSectionList&) {
-    return 0;
+void ClearHover(TSectionList& doc) {
+    doc.ClearHover();
 }
 
-std::u16string SelText(TSectionList&) {
-    return {};
+void SetImageState(TSectionList& doc, int state) {
+    doc.LeftButtonDown = state == 2;
+    doc.SetActiveImageState(state);
 }
 
-bool WordAt(TSectionList&, int, int&, int&) {
-    return false;
+void SetInvalidate(TSectionList& doc, std::function<void()> invalidate) {
+    doc.OnInvalidate = std::move(invalidate);
+}
+
+int SelLength(TSectionList& doc) {
+    return doc.GetSelLength();
+}
+
+std::u16string SelText(TSectionList& doc) {
+    return doc.GetSelText();
+}
+
+bool WordAt(TSectionList& doc, int index, int& start, int& end) {
+    return doc.WordAt(index, start, end);
 }
 
 std::u16string TextOf(TSectionList& doc, int start, int end) {
@@ -68,7 +67,9 @@ std::u16string TextOf(TSectionList& doc, int start, int end) {
     return out;
 }
 
-void CopySelection(TSectionList&, const std::string&, const std::string&, const std::string&,
-                   int) {}
+void CopySelection(TSectionList& doc, const std::string& source, const std::string& fileName,
+                   const std::string& fontName, int fontSize) {
+    CopySelectionToClipboard(doc, source, fileName, fontName, fontSize);
+}
 
 } // namespace qv::viewer_hit

@@ -2,6 +2,7 @@
 // The document queries the viewer's mouse and keyboard handling asks: what lies under a
 // point, the selection's text, the word around a character. Document coordinates.
 
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -22,8 +23,12 @@ int CharIndexAt(TSectionList& doc, TCanvas& canvas, int x, int y, bool& inText);
 // The link, image input and title under the point, with the document's hover state.
 int LinkAt(TSectionList& doc, TCanvas& canvas, int x, int y, TUrlTarget*& link,
            TFormControlObj*& control, std::string& title);
+// The x of a character index and the y of its line.
+bool IndexToXY(TSectionList& doc, TCanvas& canvas, int index, int& x, int& y);
 bool ObjectAt(TSectionList& doc, int x, int y, int& localX, int& localY, TIDObject*& object);
 void ClearHover(TSectionList& doc);
+// Hover changes that need a repaint call `invalidate`.
+void SetInvalidate(TSectionList& doc, std::function<void()> invalidate);
 void SetImageState(TSectionList& doc, int state);
 int SelLength(TSectionList& doc);
 std::u16string SelText(TSectionList& doc);

@@ -21,11 +21,8 @@ void THTMLViewer::HTMLPaint(TComponent*, TCanvas& canvas, const TRect& rect) {
     if (FBusy || viewer_doc::Printing(*FSectionList)) {
         return;
     }
-    canvas.Brush.Color = viewer_doc::Background(*FSectionList);
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.FillRect(rect);
-    viewer_doc::Draw(*FSectionList, canvas, TRect{0, 0, SurfaceWidth(), SurfaceHeight()},
-                     FHScrollPos);
+    viewer_doc::Draw(*FSectionList, canvas, rect, FHScrollPos, SurfaceWidth(), SurfaceHeight(),
+                     FHScrollBar->Max(), MaxVert);
 }
 
 int THTMLViewer::SelStart() const {

@@ -2,6 +2,7 @@
 
 #include "engine/parse/ImageCache.h"
 #include "engine/view/Htmlview.h"
+#include "engine/view/ViewerHitTest.h"
 #include "platform/Bitmap.h"
 #include "platform/PaintPanel.h"
 #include "platform/Panel.h"
@@ -80,6 +81,7 @@ THTMLViewer::THTMLViewer(TComponent* owner)
     viewer_doc::SetSlots(
         *FSectionList, [this](TColor color) { FPaintPanel->SetColor(color); },
         [this](int percent) { Progress(psRunning, percent); });
+    viewer_hit::SetInvalidate(*FSectionList, [this]() { FPaintPanel->Invalidate(); });
     viewer_doc::Prepare(*FSectionList, DocDefaults());
     SetBounds(Left(), Top(), 150, 150);
     FCreating = false;
@@ -252,7 +254,10 @@ void THTMLViewer::SetImageCache(TStringBitmapList* cache) {
 
 void THTMLViewer::UpdateBorder() {
     const bool show = FBorderStyle == htSingle || (FBorderStyle == htFocused && Focused());
-    FBorderPanel->SetBorderStyle(show ? bsSingle : bsNone);
+    // Only a change repaints; painting asks every time.
+    if ((FBorderPanel->BorderStyle() == bsSingle) != show) {
+        FBorderPanel->SetBorderStyle(show ? bsSingle : bsNone);
+    }
 }
 
 void THTMLViewer::DoEnter() {
@@ -278,6 +283,7 @@ viewer_doc::TDefaults THTMLViewer::DocDefaults() const {
     d.ShowImages = FViewImages;
     d.PrintTableBackground = HasOption(htPrintTableBackground);
     d.PrintBackground = HasOption(htPrintBackground);
+    d.ShowDummyCaret = HasOption(htShowDummyCaret);
     d.Background = FBackground;
     d.TextColor = FFontColor;
     d.LinkColor = FHotSpotColor;

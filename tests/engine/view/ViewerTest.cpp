@@ -5,14 +5,18 @@
 
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerDocument.h"
+#include "engine/view/ViewerHitTest.h"
 #include "engine/parse/EngineSettings.h"
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/Clipboard.h"
 #include "platform/ClassRegistry.h"
 #include "platform/PaintPanel.h"
 #include "platform/Screen.h"
 #include "platform/ScrollBar32.h"
 #include "platform/StandardClasses.h"
 #include "platform/SystemMetrics.h"
+#include "platform/Timer.h"
 #include "platform/TextMetrics.h"
 #include "platform/ViewerCursors.h"
 
@@ -300,7 +304,7 @@ TEST_F(ViewerTest, VisitedListRules) {
 }
 
 TEST_F(ViewerTest, LinkActivationByExtension) {
-    const std::string a = Write("a.htm", Paragraphs(30, "end", 25));
+    const std::string a = Write("a.htm", Paragraphs(30, "end", 15));
     const std::string b = Write("b.html", "<p>B</p>");
     const std::string pic = Write("pic.JPG", "not really a picture");
     Write("notes.txt", "text");
@@ -586,6 +590,129 @@ TEST_F(ViewerTest, TemplatesCanNameTheViewerAndItsEvents) {
     for (TCursor id : {HandCursor, UpDownCursor, UpOnlyCursor, DownOnlyCursor}) {
         EXPECT_NE(Screen().LoadedCursor(id), nullptr) << id;
     }
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// A clipboard that keeps what it was given.
+class TRecordingClipboard : public TClipboard {
+public:
+    void SetTextAndHtml(std::u16string_view text, std::string_view htmlWithHeader,
+                        std::string_view htmlFragment) override {
+        Text = text;
+        Html = htmlWithHeader;
+        Fragment = htmlFragment;
+    }
+    std::u16string Text;
+    std::string Html;
+    std::string Fragment;
+};
+
+class ViewerMouseTest : public ViewerTest {
+protected:
+    // A surface point over the left part of a character of the document.
+    TPoint PointOf(int index) {
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(viewer_hit::IndexToXY(viewer->Document(), canvas.Canvas(), index, x, y));
+        return {x + 2 - viewer->HScrollBarPosition(), y + 6 - viewer->VScrollBarPosition()};
+    }
+    void Click(TPoint p, TShiftState shift = 0) {
+        viewer->HTMLMouseDown(viewer->PaintPanel(), mbLeft, shift | SetOf(ssLeft), p.X, p.Y);
+        viewer->HTMLMouseUp(viewer->PaintPanel(), mbLeft, shift, p.X, p.Y);
+    }
+    void Drag(TPoint from, TPoint to) {
+        TPaintPanel* panel = viewer->PaintPanel();
+        viewer->HTMLMouseDown(panel, mbLeft, SetOf(ssLeft), from.X, from.Y);
+        viewer->HTMLMouseMove(panel, SetOf(ssLeft), to.X, to.Y);
+        viewer->HTMLMouseUp(panel, mbLeft, 0, to.X, to.Y);
+    }
+
+    TBitmap canvas{1, 1};
+};
+
+TEST_F(ViewerMouseTest, ClickOnALinkActivatesItAndADragSelects) {
+    // "Go there now" runs from index 0 to 12; the anchor is far below.
+    viewer->LoadFromString("<p><a href=\"#far\">Go there now</a> and more text</p>" +
+                               Paragraphs(40, "far", 30),
+                           "c.htm");
+    std::vector<std::string> clicks;
+    viewer->OnHotSpotClick = [&](TComponent*, const std::string& src, bool& handled) {
+        clicks.push_back(src);
+        handled = true;
+    };
+    Drag(PointOf(1), PointOf(6));
+    EXPECT_TRUE(clicks.empty()) << "a drag that starts on a link only selects";
+    EXPECT_EQ(viewer->SelText(), u"o the");
+    EXPECT_EQ(viewer->SelLength(), 5);
+
+    Click(PointOf(3));
+    EXPECT_EQ(clicks, std::vector<std::string>{"#far"});
+    EXPECT_EQ(viewer->LinkURL(), "#far");
+    EXPECT_EQ(viewer->SelLength(), 0);
+
+    // Shift extends from the caret (the last click) to the new point; nothing activates.
+    Click(PointOf(10), SetOf(ssShift));
+    EXPECT_EQ(viewer->SelText(), u"there n");
+    EXPECT_EQ(clicks.size(), 1u);
+
+    // Copying puts the text and an HTML fragment cut from the source on the clipboard.
+    TRecordingClipboard recorder;
+    SetClipboardForTesting(&recorder);
+    viewer->CopyToClipboard();
+    SetClipboardForTesting(nullptr);
+    EXPECT_EQ(recorder.Text, u"there n");
+    EXPECT_NE(recorder.Fragment.find("<!--StartFragment-->"), std::string::npos);
+    EXPECT_EQ(recorder.Html.rfind("Version:1.0", 0), 0u);
+}
+
+TEST_F(ViewerMouseTest, DoubleClickSelectsTheWordUnderTheMouse) {
+    viewer->LoadFromString("<p>Please re-use it</p>", "w.htm");
+    int doubles = 0;
+    viewer->OnMouseDouble = [&](TComponent*, TMouseButton, TShiftState, int, int) { ++doubles; };
+    const auto doubleClick = [&](int index) {
+        const TPoint p = PointOf(index);
+        viewer->HTMLMouseDown(viewer->PaintPanel(), mbLeft, SetOf(ssLeft, ssDouble), p.X, p.Y);
+        viewer->HTMLMouseUp(viewer->PaintPanel(), mbLeft, 0, p.X, p.Y);
+    };
+    doubleClick(8); // the "e" of "re"
+    EXPECT_EQ(viewer->SelText(), u"re");
+    EXPECT_EQ(viewer->CaretPos(), 7);
+    viewer->SelectAll();
+    doubleClick(6); // the space: nothing new is selected
+    EXPECT_EQ(viewer->SelStart(), 0) << "the selection stays as it was";
+    EXPECT_EQ(doubles, 2);
+}
+
+TEST_F(ViewerMouseTest, HoverReportsLinksSetsCursorsAndClearsOnLeaving) {
+    viewer->LoadFromString("<p><a href=\"a.htm\" target=\"_top\">Link</a> plain words</p>",
+                           "h.htm");
+    std::vector<std::string> covered;
+    viewer->OnHotSpotCovered = [&](TComponent*, const std::string& src) { covered.push_back(src); };
+    TPaintPanel* panel = viewer->PaintPanel();
+    const TPoint onLink = PointOf(1);
+    viewer->HTMLMouseMove(panel, 0, onLink.X, onLink.Y);
+    viewer->HTMLMouseMove(panel, 0, onLink.X + 1, onLink.Y); // same link: no new report
+    EXPECT_EQ(covered, std::vector<std::string>{"a.htm"});
+    EXPECT_EQ(viewer->LinkTarget(), "_top");
+    EXPECT_EQ(panel->Cursor(), HandCursor);
+    EXPECT_TRUE(viewer->HoverTimer()->Enabled());
+
+    const TPoint onText = PointOf(8);
+    viewer->HTMLMouseMove(panel, 0, onText.X, onText.Y);
+    EXPECT_EQ(covered, (std::vector<std::string>{"a.htm", ""}));
+    EXPECT_EQ(panel->Cursor(), viewer->TextCursor());
+
+    // Back on the link, then out of the window: the hover timer clears the link.
+    viewer->HTMLMouseMove(panel, 0, onLink.X, onLink.Y);
+    panel->OnMouseLeave(panel);
+    ASSERT_TRUE(RunUntil([&] { return covered.size() == 4; }));
+    EXPECT_EQ(covered.back(), "");
+    EXPECT_FALSE(viewer->HoverTimer()->Enabled());
 }
 
 } // namespace
