@@ -368,6 +368,8 @@ private:
     void SetProcessing(bool value);
     void Progress(ThtProgressStage stage, int percent);
     void SendSoundTerminate();
+    // Asks the host for the page's background picture, else reads it from its file.
+    void LoadBackgroundImage();
 
     // The defaults a cleared document gets from the properties.
     viewer_doc::TDefaults DocDefaults() const;

@@ -1,8 +1,12 @@
 #include "engine/view/ViewerDocument.h"
 
 #include "engine/layout/Htmlsubs.h"
+#include "engine/layout/WindowPaint.h"
 #include "engine/parse/StyleList.h"
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Graphic.h"
+#include "platform/Picture.h"
 
 namespace qv {
 
@@ -33,6 +37,7 @@ void SetOptions(TSectionList& doc, const TDefaults& d) {
     doc.ShowImages = d.ShowImages;
     doc.PrintTableBackground = d.PrintTableBackground || d.PrintBackground;
     doc.PrintBackground = d.PrintBackground;
+    doc.ShowDummyCaret = d.ShowDummyCaret;
 }
 
 void Prepare(TSectionList& doc, const TDefaults& d) {
@@ -65,12 +70,32 @@ int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int
 
 void Draw(TSectionList& doc, TCanvas& canvas, const TRect& rect, int scrollX, int windowWidth,
           int windowHeight, int docWidth, int docHeight) {
-    (void)docWidth;
-    (void)docHeight;
-    canvas.Brush.Color = doc.Background;
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.FillRect(rect);
-    doc.Draw(canvas, TRect{0, 0, windowWidth, windowHeight}, windowWidth, -scrollX, 0, 0);
+    PaintDocumentWindow(canvas, doc, rect, scrollX, windowWidth, windowHeight, docWidth,
+                        docHeight);
+}
+
+std::string BackgroundName(const TSectionList& doc) {
+    return doc.BackgroundName;
+}
+
+bool SetBackgroundImage(TSectionList& doc, std::string_view bytes) {
+    doc.BackgroundBitmap.reset();
+    TPicture picture;
+    if (!picture.LoadFromBytes(bytes) || picture.Graphic() == nullptr) {
+        return false;
+    }
+    TBitmap* bitmap = picture.Graphic()->AsBitmap();
+    if (bitmap == nullptr || bitmap->Empty()) {
+        return false;
+    }
+    auto copy = std::make_shared<TBitmap>();
+    copy->Assign(*bitmap);
+    doc.BackgroundBitmap = std::move(copy);
+    return true;
+}
+
+void DropBackgroundImage(TSectionList& doc) {
+    doc.BackgroundBitmap.reset();
 }
 
 int YOffset(const TSectionList& doc) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -61,6 +62,12 @@ int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int
 // YOffset down and from scrollX right; docWidth is the horizontal scroll range.
 void Draw(TSectionList& doc, TCanvas& canvas, const TRect& rect, int scrollX, int windowWidth,
           int windowHeight, int docWidth, int docHeight);
+
+// The page's background picture: its name as the page gave it, and the picture itself
+// from its file bytes (false when they are no picture; the page then has none).
+std::string BackgroundName(const TSectionList& doc);
+bool SetBackgroundImage(TSectionList& doc, std::string_view bytes);
+void DropBackgroundImage(TSectionList& doc);
 
 int YOffset(const TSectionList& doc);
 // Moves the window; form controls are placed again by the next paint.

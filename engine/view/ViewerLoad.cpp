@@ -42,6 +42,9 @@ void ParseRefresh(const std::string& content, int& delay, std::string& url) {
     }
 }
 
+// Pictures larger than this are not read at all.
+constexpr std::uintmax_t MaxPictureFileBytes = 64u << 20;
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -198,6 +201,29 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
     FBaseTarget = result.BaseTarget;
 }
 
+void THTMLViewer::LoadBackgroundImage() {
+    TSectionList& doc = *FSectionList;
+    viewer_doc::DropBackgroundImage(doc);
+    const std::string name = viewer_doc::BackgroundName(doc);
+    if (!FViewImages || name.empty()) {
+        return;
+    }
+    if (OnImageRequest) {
+        TMemoryStream* stream = nullptr;
+        OnImageRequest(this, name, stream);
+        if (stream != nullptr) {
+            viewer_doc::SetBackgroundImage(doc, stream->View());
+            return;
+        }
+    }
+    const std::string path = ExpandName(name);
+    std::error_code ec;
+    if (path.find("://") == std::string::npos && std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) <= MaxPictureFileBytes) {
+        viewer_doc::SetBackgroundImage(doc, ReadWholeFile(path));
+    }
+}
+
 void THTMLViewer::LoadDocument(const std::string& reference, int fileType,
                                const std::string* text, bool fileLoad) {
     if (FProcessing) {
@@ -247,6 +273,7 @@ void THTMLViewer::LoadDocument(const std::string& reference, int fileType,
         if (OnParseEnd) {
             OnParseEnd(this);
         }
+        LoadBackgroundImage();
         DoLayout();
         MarkVisitedLinks();
 

@@ -102,6 +102,7 @@ void THTMLViewer::SetViewImages(bool value) {
     }
     FViewImages = value;
     viewer_doc::SetOptions(*FSectionList, DocDefaults());
+    LoadBackgroundImage();
     const std::uint32_t pos = Position();
     DoLayout();
     SetPosition(pos);

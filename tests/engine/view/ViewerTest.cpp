@@ -717,3 +717,27 @@ TEST_F(ViewerMouseTest, HoverReportsLinksSetsCursorsAndClearsOnLeaving) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(ViewerTest, BackgroundPictureIsLoadedTiledAndDroppedWithoutImages) {
+    TBitmap tile(4, 4);
+    tile.Canvas().Brush.Color = RGBColor(0, 128, 0);
+    tile.Canvas().FillRect(TRect{0, 0, 4, 4});
+    Write("bg.png", tile.SaveToPngBytes());
+    viewer->LoadFromFile(Write("p.htm", "<body background=\"bg.png\"><p>x</p></body>"));
+    const int w = viewer->SurfaceWidth();
+    const int h = viewer->SurfaceHeight();
+    TBitmap surface(w, h);
+    const auto cornerAfterPaint = [&] {
+        viewer->HTMLPaint(viewer->PaintPanel(), surface.Canvas(), TRect{0, 0, w, h});
+        return surface.Canvas().Pixel(w - 3, h - 3);
+    };
+    EXPECT_EQ(cornerAfterPaint(), RGBColor(0, 128, 0));
+    viewer->SetViewImages(false);
+    EXPECT_NE(cornerAfterPaint(), RGBColor(0, 128, 0));
+}
+
+} // namespace
+} // namespace qv
