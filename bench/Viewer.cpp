@@ -83,8 +83,8 @@ void BM_ScrollThroughByPages(benchmark::State& state) {
             ++paints;
         }
     }
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScrollThroughByPages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -91,17 +91,17 @@ using TGetImageEvent =
 using TGetStreamEvent = TGetImageEvent;
 using TScriptEvent = std::function<void(TComponent* Sender, const std::string& Name,
                                         const std::string& Language, const std::string& Script)>;
-using TFormSubmitEvent = std::function<void(
-    TComponent* Sender, const std::string& Action, const std::string& Target,
-    const std::string& EncType, const std::string& Method, const std::vector<std::string>& Results)>;
+using TFormSubmitEvent =
+    std::function<void(TComponent* Sender, const std::string& Action, const std::string& Target,
+                       const std::string& EncType, const std::string& Method,
+                       const std::vector<std::string>& Results)>;
 using ThtProgressEvent =
     std::function<void(TComponent* Sender, ThtProgressStage Stage, int PercentDone)>;
 using TProcessingEvent = std::function<void(TComponent* Sender, bool ProcessingOn)>;
 using TPagePrinted = std::function<void(TComponent* Sender, TCanvas* Canvas, int NumPage, int W,
                                         int H, bool& StopPrinting)>;
-using ThtmlPagePrinted =
-    std::function<void(TComponent* Sender, THTMLViewer* HFViewer, int NumPage, bool LastPage,
-                       int& XL, int& XR, bool& StopPrinting)>;
+using ThtmlPagePrinted = std::function<void(TComponent* Sender, THTMLViewer* HFViewer, int NumPage,
+                                            bool LastPage, int& XL, int& XR, bool& StopPrinting)>;
 using TIncludeType =
     std::function<void(TComponent* Sender, const std::string& Command,
                        const std::vector<std::string>& Params, std::string& IString)>;
@@ -111,33 +111,32 @@ using TMetaType = std::function<void(TComponent* Sender, const std::string& Http
                                      const std::string& Name, const std::string& Content)>;
 using TLinkType = std::function<void(TComponent* Sender, const std::string& Rel,
                                      const std::string& Rev, const std::string& Href)>;
-using TMetaRefreshType =
-    std::function<void(TComponent* Sender, int Delay, const std::string& URL)>;
-using TImageClickEvent = std::function<void(TComponent* Sender, TIDObject* Obj,
-                                            TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMetaRefreshType = std::function<void(TComponent* Sender, int Delay, const std::string& URL)>;
+using TImageClickEvent = std::function<void(TComponent* Sender, TIDObject* Obj, TMouseButton Button,
+                                            TShiftState Shift, int X, int Y)>;
 using TImageOverEvent =
     std::function<void(TComponent* Sender, TIDObject* Obj, TShiftState Shift, int X, int Y)>;
 using TFileBrowseEvent =
     std::function<void(TComponent* Sender, TFormControlObj* Obj, std::string& S)>;
 using TObjectClickEvent =
     std::function<void(TComponent* Sender, TFormControlObj* Obj, const std::string& OnClick)>;
-using ThtObjectEvent = std::function<void(TComponent* Sender, TFormControlObj* Obj,
-                                          const std::string& Attribute)>;
+using ThtObjectEvent =
+    std::function<void(TComponent* Sender, TFormControlObj* Obj, const std::string& Attribute)>;
 using TRightClickEvent =
     std::function<void(TComponent* Sender, const TRightClickParameters& Parameters)>;
-using TPanelCreateEvent = std::function<void(TComponent* Sender, const std::string& AName,
-                                             const std::string& AType, const std::string& SRC,
-                                             ThvPanel* Panel)>;
+using TPanelCreateEvent =
+    std::function<void(TComponent* Sender, const std::string& AName, const std::string& AType,
+                       const std::string& SRC, ThvPanel* Panel)>;
 using TPanelDestroyEvent = std::function<void(TComponent* Sender, ThvPanel* Panel)>;
 using TPanelPrintEvent = std::function<void(TComponent* Sender, ThvPanel* Panel, TBitmap* Bitmap)>;
-using TObjectTagEvent =
-    std::function<void(TComponent* Sender, ThvPanel* Panel, const std::vector<std::string>& Attributes,
-                       const std::vector<std::string>& Params, bool& WantPanel)>;
+using TObjectTagEvent = std::function<void(
+    TComponent* Sender, ThvPanel* Panel, const std::vector<std::string>& Attributes,
+    const std::vector<std::string>& Params, bool& WantPanel)>;
 using TParseEvent = std::function<void(TComponent* Sender, std::string& Source)>;
-using TViewerWheelEvent = std::function<void(TComponent* Sender, TShiftState Shift,
-                                             int WheelDelta, TPoint MousePos, bool& Handled)>;
-using TViewerDragOverEvent = std::function<void(TComponent* Sender, TComponent* Source, int X,
-                                                int Y, bool& Accept)>;
+using TViewerWheelEvent = std::function<void(TComponent* Sender, TShiftState Shift, int WheelDelta,
+                                             TPoint MousePos, bool& Handled)>;
+using TViewerDragOverEvent =
+    std::function<void(TComponent* Sender, TComponent* Source, int X, int Y, bool& Accept)>;
 using TViewerDragDropEvent =
     std::function<void(TComponent* Sender, TComponent* Source, int X, int Y)>;
 

@@ -33,8 +33,7 @@ void RegisterViewerControls(TClassRegistry& registry) {
     b.Integer("VisitedMaxCount", &V::VisitedMaxCount, &V::SetVisitedMaxCount);
     b.Integer("ImageCacheCount", &V::ImageCacheCount, &V::SetImageCacheCount);
     b.Boolean("NoSelect", &V::NoSelect, &V::SetNoSelect);
-    b.Enumeration("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"},
-                  &V::ScrollBars,
+    b.Enumeration("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &V::ScrollBars,
                   [](V& v, int value) { v.SetScrollBars(static_cast<TScrollStyle>(value)); });
     b.Integer("CharSet", &V::CharSet, &V::SetCharSet);
     b.Integer("MarginHeight", &V::MarginHeight, &V::SetMarginHeight);
@@ -55,9 +54,9 @@ void RegisterViewerControls(TClassRegistry& registry) {
     b.Event<void(TComponent*, const std::string&)>("OnHotSpotCovered", &V::OnHotSpotCovered);
     b.Event<void(TComponent*, const std::string&, bool&)>("OnHotSpotClick", &V::OnHotSpotClick);
     b.Event<void(TComponent*, const std::string&, TBitmap*&, TColor&)>("OnBitmapRequest",
-                                                                        &V::OnBitmapRequest);
+                                                                       &V::OnBitmapRequest);
     b.Event<void(TComponent*, const std::string&, TMemoryStream*&)>("OnImageRequest",
-                                                                     &V::OnImageRequest);
+                                                                    &V::OnImageRequest);
     b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&)>(
         "OnScript", &V::OnScript);
     b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&,
@@ -68,23 +67,21 @@ void RegisterViewerControls(TClassRegistry& registry) {
     b.Event<void(TComponent*, bool)>("OnProcessing", &V::OnProcessing);
     b.Event<void(TComponent*, TCanvas*, int, int, int, bool&)>("OnPrintHeader", &V::OnPrintHeader);
     b.Event<void(TComponent*, TCanvas*, int, int, int, bool&)>("OnPrintFooter", &V::OnPrintFooter);
-    b.Event<void(TComponent*, THTMLViewer*, int, bool, int&, int&, bool&)>(
-        "OnPrintHTMLHeader", &V::OnPrintHTMLHeader);
-    b.Event<void(TComponent*, THTMLViewer*, int, bool, int&, int&, bool&)>(
-        "OnPrintHTMLFooter", &V::OnPrintHTMLFooter);
+    b.Event<void(TComponent*, THTMLViewer*, int, bool, int&, int&, bool&)>("OnPrintHTMLHeader",
+                                                                           &V::OnPrintHTMLHeader);
+    b.Event<void(TComponent*, THTMLViewer*, int, bool, int&, int&, bool&)>("OnPrintHTMLFooter",
+                                                                           &V::OnPrintHTMLFooter);
     b.Event<void(TComponent*, const std::string&, const std::vector<std::string>&, std::string&)>(
         "OnInclude", &V::OnInclude);
-    b.Event<void(TComponent*, const std::string&, int, bool)>("OnSoundRequest",
-                                                              &V::OnSoundRequest);
+    b.Event<void(TComponent*, const std::string&, int, bool)>("OnSoundRequest", &V::OnSoundRequest);
     b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&)>(
         "OnMeta", &V::OnMeta);
     b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&)>(
         "OnLink", &V::OnLink);
     b.Event<void(TComponent*, int, const std::string&)>("OnMetaRefresh", &V::OnMetaRefresh);
-    b.Event<void(TComponent*, TIDObject*, TMouseButton, TShiftState, int, int)>(
-        "OnImageClick", &V::OnImageClick);
-    b.Event<void(TComponent*, TIDObject*, TShiftState, int, int)>("OnImageOver",
-                                                                  &V::OnImageOver);
+    b.Event<void(TComponent*, TIDObject*, TMouseButton, TShiftState, int, int)>("OnImageClick",
+                                                                                &V::OnImageClick);
+    b.Event<void(TComponent*, TIDObject*, TShiftState, int, int)>("OnImageOver", &V::OnImageOver);
     b.Event<void(TComponent*, TFormControlObj*, std::string&)>("OnFileBrowse", &V::OnFileBrowse);
     b.Event<void(TComponent*, TFormControlObj*, const std::string&)>("OnObjectClick",
                                                                      &V::OnObjectClick);
@@ -104,13 +101,12 @@ void RegisterViewerControls(TClassRegistry& registry) {
     b.Event<void(TComponent*, ThvPanel*, const std::vector<std::string>&,
                  const std::vector<std::string>&, bool&)>("OnObjectTag", &V::OnObjectTag);
     b.Event<void(TComponent*, const std::string&, TMemoryStream*&)>("OnhtStreamRequest",
-                                                                     &V::OnhtStreamRequest);
+                                                                    &V::OnhtStreamRequest);
     b.Event<void(TComponent*, std::string&)>("OnParseBegin", &V::OnParseBegin);
     b.Event<void(TComponent*)>("OnParseEnd", &V::OnParseEnd);
     b.Event<void(TComponent*, TComponent*, int, int, bool&)>("OnDragOver", &V::OnDragOver);
     b.Event<void(TComponent*, TComponent*, int, int)>("OnDragDrop", &V::OnDragDrop);
-    b.Event<void(TComponent*, TShiftState, int, TPoint, bool&)>("OnMouseWheel",
-                                                                &V::OnMouseWheel);
+    b.Event<void(TComponent*, TShiftState, int, TPoint, bool&)>("OnMouseWheel", &V::OnMouseWheel);
 }
 
 void RegisterViewerControls() {

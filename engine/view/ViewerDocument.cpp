@@ -70,8 +70,7 @@ int Layout(TSectionList& doc, int width, int availableHeight, int& maxWidth, int
 
 void Draw(TSectionList& doc, TCanvas& canvas, const TRect& rect, int scrollX, int windowWidth,
           int windowHeight, int docWidth, int docHeight) {
-    PaintDocumentWindow(canvas, doc, rect, scrollX, windowWidth, windowHeight, docWidth,
-                        docHeight);
+    PaintDocumentWindow(canvas, doc, rect, scrollX, windowWidth, windowHeight, docWidth, docHeight);
 }
 
 std::string BackgroundName(const TSectionList& doc) {

@@ -72,7 +72,8 @@ std::string LinkToPath(std::string_view link) {
         }
     }
     for (std::string_view prefix : {"file:///", "file://", "file:"}) {
-        if (out.size() >= prefix.size() && SameTextAscii(std::string_view(out).substr(0, prefix.size()), prefix)) {
+        if (out.size() >= prefix.size() &&
+            SameTextAscii(std::string_view(out).substr(0, prefix.size()), prefix)) {
             out.erase(0, prefix.size() - (prefix == "file:///" ? 1 : 0));
             break;
         }
@@ -273,8 +274,7 @@ void THTMLViewer::HotSpotClick(const std::string& url) {
             PushHistory(oldFile, oldTitle, oldPos, FFileType);
             AddVisited(file + anchor);
         }
-    } else if (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" ||
-               ext == ".PNG") {
+    } else if (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" || ext == ".PNG") {
         LoadPictureFile(file);
     }
 }

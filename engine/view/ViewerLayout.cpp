@@ -31,8 +31,8 @@ int THTMLViewer::SurfaceHeight() const {
 int THTMLViewer::LayoutAt(int width) {
     int maxWidth = 0;
     const int available = ClientHeight() - BorderAllowance();
-    MaxVert = viewer_doc::Layout(*FSectionList, std::max(0, width), available, maxWidth,
-                                 FProgressStart);
+    MaxVert =
+        viewer_doc::Layout(*FSectionList, std::max(0, width), available, maxWidth, FProgressStart);
     ScrollWidth = std::min(maxWidth, MaxDocumentWidth);
     return MaxVert;
 }

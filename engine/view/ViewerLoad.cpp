@@ -6,8 +6,8 @@
 #include "platform/PaintPanel.h"
 #include "platform/Screen.h"
 #include "platform/ScrollBar32.h"
-#include "platform/Timer.h"
 #include "platform/TextCompare.h"
+#include "platform/Timer.h"
 
 #include <charconv>
 #include <filesystem>
@@ -224,8 +224,8 @@ void THTMLViewer::LoadBackgroundImage() {
     }
 }
 
-void THTMLViewer::LoadDocument(const std::string& reference, int fileType,
-                               const std::string* text, bool fileLoad) {
+void THTMLViewer::LoadDocument(const std::string& reference, int fileType, const std::string* text,
+                               bool fileLoad) {
     if (FProcessing) {
         return;
     }

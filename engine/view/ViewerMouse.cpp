@@ -2,9 +2,9 @@
 // cursors, link activation, middle-button panning and the auto-scroll loop, keyboard link
 // focus, and the painting of the surface.
 
+#include "engine/parse/UrlTarget.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerHitTest.h"
-#include "engine/parse/UrlTarget.h"
 #include "platform/Canvas.h"
 #include "platform/PaintPanel.h"
 #include "platform/ScrollBar32.h"
@@ -73,8 +73,7 @@ void THTMLViewer::HTMLExtendSelection(int x, int y) {
     FPaintPanel->Invalidate();
 }
 
-void THTMLViewer::HTMLMouseDown(TComponent*, TMouseButton button, TShiftState shift, int x,
-                                int y) {
+void THTMLViewer::HTMLMouseDown(TComponent*, TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseDown) {
         OnMouseDown(this, button, shift, x, y);
     }
@@ -165,8 +164,7 @@ void THTMLViewer::HTMLMouseMove(TComponent*, TShiftState shift, int x, int y) {
     UpdateHover(x, y, shift);
 }
 
-void THTMLViewer::HTMLMouseUp(TComponent*, TMouseButton button, TShiftState shift, int x,
-                              int y) {
+void THTMLViewer::HTMLMouseUp(TComponent*, TMouseButton button, TShiftState shift, int x, int y) {
     FLastMouseX = x;
     FLastMouseY = y;
     TSectionList& doc = *FSectionList;
@@ -189,8 +187,9 @@ void THTMLViewer::HTMLMouseUp(TComponent*, TMouseButton button, TShiftState shif
                 TUrlTarget* link = nullptr;
                 TFormControlObj* control = nullptr;
                 std::string title;
-                const int found = viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos,
-                                                     y + VScrollBarPosition(), link, control, title);
+                const int found =
+                    viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos,
+                                       y + VScrollBarPosition(), link, control, title);
                 if ((found & viewer_hit::LinkFound) != 0 && link != nullptr) {
                     SetHotSpot(link->Url, link->TargetName);
                     FLinkAttributes = link->AttributeText;
@@ -211,14 +210,15 @@ void THTMLViewer::HTMLMouseUp(TComponent*, TMouseButton button, TShiftState shif
         TUrlTarget* link = nullptr;
         TFormControlObj* control = nullptr;
         std::string title;
-        if ((viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos, y + VScrollBarPosition(), link,
-                                control, title) &
+        if ((viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos, y + VScrollBarPosition(),
+                                link, control, title) &
              viewer_hit::LinkFound) != 0 &&
             link != nullptr) {
             params.URL = link->Url;
             params.Target = link->TargetName;
         }
-        if (viewer_hit::ObjectAt(doc, x + FHScrollPos, y + VScrollBarPosition(), localX, localY, object)) {
+        if (viewer_hit::ObjectAt(doc, x + FHScrollPos, y + VScrollBarPosition(), localX, localY,
+                                 object)) {
             params.Image = object;
             params.ImageX = localX;
             params.ImageY = localY;
@@ -262,8 +262,8 @@ void THTMLViewer::UpdateHover(int x, int y, TShiftState shift) {
     TUrlTarget* link = nullptr;
     TFormControlObj* control = nullptr;
     std::string title;
-    const int found = viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos, y + VScrollBarPosition(),
-                                         link, control, title);
+    const int found = viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos,
+                                         y + VScrollBarPosition(), link, control, title);
     FTitleAttr = (found & viewer_hit::TitleFound) != 0 ? title : std::string();
     TCursor cursor = crArrow;
     bool hovering = false;
@@ -282,7 +282,8 @@ void THTMLViewer::UpdateHover(int x, int y, TShiftState shift) {
         int localY = 0;
         TIDObject* object = nullptr;
         if ((OnImageClick || OnImageOver) &&
-            viewer_hit::ObjectAt(doc, x + FHScrollPos, y + VScrollBarPosition(), localX, localY, object)) {
+            viewer_hit::ObjectAt(doc, x + FHScrollPos, y + VScrollBarPosition(), localX, localY,
+                                 object)) {
             cursor = crArrow;
             hovering = true;
             if (OnImageOver) {

@@ -25,9 +25,12 @@ THTMLViewer::THTMLViewer(TComponent* owner)
     FPaintPanel = TComponent::Create<TPaintPanel>(this);
     FPaintPanel->SetParent(this);
     FPaintPanel->SetColor(FBackground);
-    FPaintPanel->OnPaint = [this](TComponent* s, TCanvas& c, const TRect& r) { HTMLPaint(s, c, r); };
-    FPaintPanel->OnMouseDown = [this](TComponent* s, TMouseButton b, TShiftState sh, int x,
-                                      int y) { HTMLMouseDown(s, b, sh, x, y); };
+    FPaintPanel->OnPaint = [this](TComponent* s, TCanvas& c, const TRect& r) {
+        HTMLPaint(s, c, r);
+    };
+    FPaintPanel->OnMouseDown = [this](TComponent* s, TMouseButton b, TShiftState sh, int x, int y) {
+        HTMLMouseDown(s, b, sh, x, y);
+    };
     FPaintPanel->OnMouseMove = [this](TComponent* s, TShiftState sh, int x, int y) {
         HTMLMouseMove(s, sh, x, y);
     };

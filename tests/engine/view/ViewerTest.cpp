@@ -3,32 +3,32 @@
 // Pages are small files in a temporary folder, laid out with the fixed-metrics font (at
 // 12 points a character is 8 pixels wide and a line 16 pixels high).
 
+#include "engine/parse/EngineSettings.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerDocument.h"
 #include "engine/view/ViewerHitTest.h"
-#include "engine/parse/EngineSettings.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
-#include "platform/Clipboard.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Clipboard.h"
 #include "platform/PaintPanel.h"
 #include "platform/Screen.h"
 #include "platform/ScrollBar32.h"
 #include "platform/StandardClasses.h"
 #include "platform/SystemMetrics.h"
-#include "platform/Timer.h"
 #include "platform/TextMetrics.h"
+#include "platform/Timer.h"
 #include "platform/ViewerCursors.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -96,9 +96,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
-    int AnchorY(const std::string& name) {
-        return viewer_doc::AnchorY(viewer->Document(), name);
-    }
+    int AnchorY(const std::string& name) { return viewer_doc::AnchorY(viewer->Document(), name); }
 
     TFixedTextMetrics metrics;
     TScopedTextMetrics scoped;
@@ -266,7 +264,8 @@ TEST_F(ViewerTest, HistoryPushesOverwritesAndTrims) {
 
 TEST_F(ViewerTest, VisitedListRules) {
     const std::string b = Write("b.htm", "<p>b</p>");
-    const std::string a = Write("a.htm", "<p><a href=\"b.htm\">to b</a> and <a href=\"c.htm\">c</a>");
+    const std::string a =
+        Write("a.htm", "<p><a href=\"b.htm\">to b</a> and <a href=\"c.htm\">c</a>");
     viewer->SetVisitedMaxCount(2);
     viewer->LoadFromFile(a);
     ASSERT_EQ(viewer_doc::Links(viewer->Document()).size(), 2u);
@@ -349,9 +348,7 @@ TEST_F(ViewerTest, MetaRefreshIsReportedAfterTheLoad) {
         int Delay;
         const char* Url;
     } cases[] = {
-        {"0; url=page.htm", 1, "page.htm"},
-        {"5;URL=next.htm", 5, "next.htm"},
-        {"7", 7, ""},
+        {"0; url=page.htm", 1, "page.htm"}, {"5;URL=next.htm", 5, "next.htm"}, {"7", 7, ""},
         {"soon; url=x.htm", -1, nullptr}, // not a number: no refresh
         {"-3; url=x.htm", -1, nullptr},   // negative: ignored
     };
@@ -398,9 +395,8 @@ TEST_F(ViewerTest, LoadEventsInOrderWithTheirArguments) {
                            "<link rel=\"next\" href=\"n.htm\"></head><body><p>x",
                            "e.htm");
     EXPECT_EQ(log, (std::vector<std::string>{"processing", "progress 0 0", "parse begin",
-                                             "sound '' 0 T", "meta |author|me",
-                                             "link next||n.htm", "parse end", "idle",
-                                             "progress 2 100"}));
+                                             "sound '' 0 T", "meta |author|me", "link next||n.htm",
+                                             "parse end", "idle", "progress 2 100"}));
     EXPECT_EQ(viewer->DocumentTitle(), u"T");
     EXPECT_GE(AnchorY("added"), 0) << "the changed source was parsed";
 
@@ -572,10 +568,10 @@ TEST_F(ViewerTest, TemplatesCanNameTheViewerAndItsEvents) {
     RegisterViewerControls(registry); // twice is harmless
     const TClassInfo* info = registry.Find("THTMLViewer");
     ASSERT_NE(info, nullptr);
-    for (const char* name : {"ViewImages", "DefBackground", "BorderStyle", "HistoryMaxCount",
-                             "ScrollBars", "htOptions", "PrintScale", "Cursor", "OnHotSpotClick",
-                             "OnHotSpotCovered", "OnMetaRefresh", "OnhtStreamRequest",
-                             "OnProgress", "TabStop", "OnKeyDown"}) {
+    for (const char* name :
+         {"ViewImages", "DefBackground", "BorderStyle", "HistoryMaxCount", "ScrollBars",
+          "htOptions", "PrintScale", "Cursor", "OnHotSpotClick", "OnHotSpotCovered",
+          "OnMetaRefresh", "OnhtStreamRequest", "OnProgress", "TabStop", "OnKeyDown"}) {
         EXPECT_NE(info->FindProperty(name), nullptr) << name;
     }
     ASSERT_TRUE(info->Factory);
