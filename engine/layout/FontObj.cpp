@@ -10,7 +10,7 @@ TFontObj::TFontObj(TSection* section, TProperties& props, int pos)
     TheFont = ToPlatformFont(FontDesc);
     Title = props.ElemTitle;
     const auto va = props.GetVertAlign();
-    if (va && (*va == TAlignment::Sub || *va == TAlignment::Super)) {
+    if (va && (*va == TVerticalAlign::Sub || *va == TVerticalAlign::Super)) {
         SScript = static_cast<int>(*va);
     }
     Refresh();

@@ -96,7 +96,7 @@ void THtmlParser::CloseElement(std::string_view tag) {
         if (Stack[i]->ElemTag != tag) {
             continue;
         }
-        if (Stack[i]->GetBorderStyle() != TBorderStyle::None) {
+        if (Stack[i]->GetBorderStyle() != TCssBorderStyle::None) {
             Doc.InlineList->AddEnd(Stack[i]->Serial, Reader.CharPosition());
         }
         Stack.Delete(i);
@@ -433,7 +433,7 @@ bool THtmlParser::InlineTag(TSymbol sy) {
 }
 
 void THtmlParser::StartInlineBorder(const TProperties& props) {
-    if (props.GetBorderStyle() != TBorderStyle::None) {
+    if (props.GetBorderStyle() != TCssBorderStyle::None) {
         Doc.InlineList->AddStart(props, Reader.CharPosition());
     }
 }

@@ -42,8 +42,8 @@ enum class TInheritKind : std::uint8_t { Copy, Unset, Reset };
 TInheritKind InheritKind(TPropIndex p);
 
 // Codes of the typed readers.
-enum class TBorderStyle { None, Solid, Inset, Outset, Groove, Ridge, Dashed, Dotted, Double };
-enum class TAlignment { Top = 1, Middle = 2, Baseline = 3, Bottom = 4, Sub = 8, Super = 9 };
+enum class TCssBorderStyle { None, Solid, Inset, Outset, Groove, Ridge, Dashed, Dotted, Double };
+enum class TVerticalAlign { Top = 1, Middle = 2, Baseline = 3, Bottom = 4, Sub = 8, Super = 9 };
 enum class TFloatKind { None = 0, Left = 5, Right = 6 };
 enum class TClearKind { None = 0, Left = 1, Right = 2, Both = 3 };
 enum class TPositionKind { Static = 0, Absolute = 1, Relative = 2 };
@@ -115,7 +115,7 @@ public:
     // Typed readers.
     std::optional<TFloatKind> GetFloat() const;
     std::optional<TClearKind> GetClear() const;
-    std::optional<TAlignment> GetVertAlign() const;
+    std::optional<TVerticalAlign> GetVertAlign() const;
     TPositionKind GetPosition() const;
     TListStyle GetListStyleType() const;
     std::string GetListStyleImage() const;
@@ -130,7 +130,7 @@ public:
     bool BreakBefore() const;
     bool BreakAfter() const;
     bool AvoidPageBreakInside() const;
-    TBorderStyle GetBorderStyle() const;
+    TCssBorderStyle GetBorderStyle() const;
     TColorValue GetBackgroundColor() const;
     int GetLineHeight(int normalHeight) const; // -1 when not set
     int GetTextIndent(bool& isPercent) const;

@@ -85,25 +85,25 @@ std::optional<TClearKind> TProperties::GetClear() const {
     return std::nullopt;
 }
 
-std::optional<TAlignment> TProperties::GetVertAlign() const {
+std::optional<TVerticalAlign> TProperties::GetVertAlign() const {
     const TPropValue& v = (*this)[TPropIndex::VerticalAlign];
     if (v.Is("top") || v.Is("text-top")) {
-        return TAlignment::Top;
+        return TVerticalAlign::Top;
     }
     if (v.Is("middle")) {
-        return TAlignment::Middle;
+        return TVerticalAlign::Middle;
     }
     if (v.Is("baseline")) {
-        return TAlignment::Baseline;
+        return TVerticalAlign::Baseline;
     }
     if (v.Is("bottom")) {
-        return TAlignment::Bottom;
+        return TVerticalAlign::Bottom;
     }
     if (v.Is("sub")) {
-        return TAlignment::Sub;
+        return TVerticalAlign::Sub;
     }
     if (v.Is("super")) {
-        return TAlignment::Super;
+        return TVerticalAlign::Super;
     }
     return std::nullopt;
 }
@@ -176,16 +176,16 @@ bool TProperties::AvoidPageBreakInside() const {
     return (*this)[TPropIndex::PageBreakInside].Is("avoid");
 }
 
-TBorderStyle TProperties::GetBorderStyle() const {
+TCssBorderStyle TProperties::GetBorderStyle() const {
     static constexpr std::string_view kNames[] = {"none",  "solid",  "inset",  "outset", "groove",
                                                   "ridge", "dashed", "dotted", "double"};
     const TPropValue& v = (*this)[TPropIndex::BorderStyle];
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
         if (v.Is(kNames[i])) {
-            return static_cast<TBorderStyle>(i);
+            return static_cast<TCssBorderStyle>(i);
         }
     }
-    return TBorderStyle::None;
+    return TCssBorderStyle::None;
 }
 
 TColorValue TProperties::GetBackgroundColor() const {

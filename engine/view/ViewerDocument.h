@@ -1,8 +1,6 @@
 #pragma once
-// The viewer's window onto its document. The control classes of the toolkit and the
-// document model's style records both use the names TAlignment and TBorderStyle, so a
-// file cannot see both; the viewer's control code talks to the document only through
-// these functions, whose file includes the model and no controls.
+// The viewer's window onto its document: the narrow set of document operations the
+// control code needs, so the control files stay free of the model's headers.
 
 #include "platform/Colors.h"
 #include "platform/Geometry.h"

@@ -98,7 +98,7 @@ TEST(Properties, SetConvertsPerProperty) {
     p.Set(P::BorderStyle, "dotted");
     EXPECT_EQ(p[P::BorderRightStyle].Text(), "dotted");
     p.Set(P::BorderTopStyle, "solid");
-    EXPECT_EQ(p.GetBorderStyle(), TBorderStyle::Solid);
+    EXPECT_EQ(p.GetBorderStyle(), TCssBorderStyle::Solid);
     p.Set(P::Visibility, "hidden");
     EXPECT_TRUE(p.IsHidden());
     p.Set(P::TextTransform, "uppercase");
