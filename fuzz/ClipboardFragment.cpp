@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     const std::string clip = qv::AddHtmlClipboardHeader(fragment, source.substr(0, 16));
-    if (clip.size() < fragment.size() || clip.compare(clip.size() - fragment.size(),
-                                                      fragment.size(), fragment) != 0) {
+    if (clip.size() < fragment.size() ||
+        clip.compare(clip.size() - fragment.size(), fragment.size(), fragment) != 0) {
         std::abort();
     }
     return 0;

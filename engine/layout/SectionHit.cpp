@@ -74,7 +74,8 @@ int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlO
         cx += advances[k];
     }
     // The space that ends a line is not painted, so it is not there to point at.
-    if (hit < 0 || (hit == line.Start + line.Ln - 1 && Buff[static_cast<std::size_t>(hit)] == u' ')) {
+    if (hit < 0 ||
+        (hit == line.Start + line.Ln - 1 && Buff[static_cast<std::size_t>(hit)] == u' ')) {
         return 0;
     }
     const char16_t c = Buff[static_cast<std::size_t>(hit)];
@@ -213,7 +214,8 @@ void TSection::AddSelectedText(SelTextCount& sink) {
             }
         }
         if (to > piece) {
-            sink.AddText(text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
+            sink.AddText(
+                text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
         }
     }
     if (selE > len) {
@@ -227,7 +229,8 @@ int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchC
         return -1;
     }
     const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
-    const std::u16string_view hay = matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    const std::u16string_view hay =
+        matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
     const auto from = static_cast<std::size_t>(std::max(fromIndex, StartIndex) - StartIndex);
     const std::size_t pos = hay.find(text, from);
     return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);
@@ -235,12 +238,12 @@ int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchC
 
 int TSection::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {
     const int len = static_cast<int>(Buff.size());
-    if (len == 0 || text.empty() || StartIndex > fromIndex ||
-        len < static_cast<int>(text.size())) {
+    if (len == 0 || text.empty() || StartIndex > fromIndex || len < static_cast<int>(text.size())) {
         return -1;
     }
     const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
-    const std::u16string_view hay = matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    const std::u16string_view hay =
+        matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
     const auto limit = static_cast<std::size_t>(std::min(fromIndex - StartIndex, len));
     const std::size_t pos = hay.substr(0, limit).rfind(text);
     return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);

@@ -13,8 +13,7 @@
 namespace qv {
 namespace {
 
-const std::string DocType =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n";
+const std::string DocType = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n";
 const std::string Style = "<style> body {font-size: 10pt; font-family: \"Arial\"; }</style>";
 
 int Pos(const std::string& source, const std::string& text) {
@@ -46,14 +45,17 @@ TEST(ClipboardHtml, SourceCleaningCases) {
     const Case cases[] = {
         {"an end inside a tag backs off before it", "<body>one <b>two</b></body>", "one", -2,
          "b>two", "<head>" + Style + "</head><body><!--StartFragment-->one "},
-        {"meta and doctype elements go", "<!DOCTYPE html><html><head><META charset=x>"
-                                         "<title>t</title></head><body>x</body></html>",
+        {"meta and doctype elements go",
+         "<!DOCTYPE html><html><head><META charset=x>"
+         "<title>t</title></head><body>x</body></html>",
          "x</body", -1, "",
-         "<html><head>" + Style + "<title>t</title></head><body><!--StartFragment-->x</body>"
-                                  "</html> "},
-        {"page breaks are neutralised", "<p style='Page-Break-Before: always'>x</p>", "x", -1,
-         "", "<head>" + Style + "</head><p style='age-Break-Before: always'><!--StartFragment-->"
-                                "x</p> "},
+         "<html><head>" + Style +
+             "<title>t</title></head><body><!--StartFragment-->x</body>"
+             "</html> "},
+        {"page breaks are neutralised", "<p style='Page-Break-Before: always'>x</p>", "x", -1, "",
+         "<head>" + Style +
+             "</head><p style='age-Break-Before: always'><!--StartFragment-->"
+             "x</p> "},
         {"a head with attributes takes the style", "<html><head id=h><body>x", "x", -1, "",
          "<html><head id=h>" + Style + "<body><!--StartFragment-->x"},
         {"without a head the style is wrapped after html", "<HTML lang=en><body>x", "x", -1, "",
@@ -81,8 +83,8 @@ TEST(ClipboardHtml, TextIsConvertedToUtf8) {
 }
 
 TEST(ClipboardHtml, HostileInputStaysInBounds) {
-    const std::string sources[] = {"", "<", "<meta", "<!DOCTYPE", "page-break-", ">", "<<<>>>",
-                                   std::string(3, '\0')};
+    const std::string sources[] = {
+        "", "<", "<meta", "<!DOCTYPE", "page-break-", ">", "<<<>>>", std::string(3, '\0')};
     const int positions[] = {-5, 0, 1, 3, 1000000};
     for (const std::string& source : sources) {
         for (int start : positions) {

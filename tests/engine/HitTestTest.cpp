@@ -27,12 +27,12 @@ TEST_F(HitTest, CharIndexAtMeasuresToTheNearerEdge) {
     const Case cases[] = {
         {0, 5, {0, 0, 0, 16, true}},
         {3, 15, {0, 0, 0, 16, true}},
-        {4, 5, {1, 8, 0, 16, true}},        // half a character rounds up to the next edge
+        {4, 5, {1, 8, 0, 16, true}}, // half a character rounds up to the next edge
         {43, 5, {5, 40, 0, 16, true}},
-        {200, 5, {11, 88, 0, 16, false}},   // past the text: before the closing space
+        {200, 5, {11, 88, 0, 16, false}}, // past the text: before the closing space
         {400, 5, {11, 88, 0, 16, false}},
-        {401, 5, {-1, 0, 0, 0, false}},      // beyond the available width
-        {5, 20, {-1, 0, 0, 0, false}},       // in the margin between the paragraphs
+        {401, 5, {-1, 0, 0, 0, false}}, // beyond the available width
+        {5, 20, {-1, 0, 0, 0, false}},  // in the margin between the paragraphs
         {9, 35, {second + 1, 8, 30, 16, true}},
         {10, 65, {indented, 40, 60, 16, false}}, // left of the line's indent
         {45, 65, {indented + 1, 48, 60, 16, true}},
@@ -116,6 +116,8 @@ TEST_F(HitTest, LinksAndTitlesUnderThePointer) {
     EXPECT_EQ(link, nullptr);
     EXPECT_EQ(title, "page");
     EXPECT_EQ(doc.ActiveLink, nullptr);
+    EXPECT_EQ(doc.GetLinkAt(Canvas(), 10, 500, link, control, title), TitleFound);
+    EXPECT_EQ(title, "page"); // below the content
     EXPECT_EQ(doc.GetLinkAt(Canvas(), 10, 35, link, control, title), TitleFound);
     EXPECT_EQ(title, "box");
     EXPECT_EQ(doc.GetLinkAt(Canvas(), 300, 35, link, control, title), TitleFound);

@@ -33,8 +33,8 @@ TEST_F(SelectionFind, SelectedTextHasLineEndsWhereTheLayoutHasThem) {
     const Case cases[] = {
         {0, DocLength(), u"one two\r\n\r\nthree\r\nfour\r\n\r\n\r\nfive"},
         {4, 7, u"two"},
-        {4, 8, u"two"},                // the closing space stays out
-        {4, 9, u"two\r\n\r\nt"},       // past the section: its line end and the paragraph's
+        {4, 8, u"two"},          // the closing space stays out
+        {4, 9, u"two\r\n\r\nt"}, // past the section: its line end and the paragraph's
         {three + 3, three + 8, u"ee\r\nfo"},
         {five - 1, five + 2, u"\r\n\r\n\r\nfi"}, // from the closing space of "four"
         {5, 5, u""},
@@ -61,8 +61,8 @@ TEST_F(SelectionFind, DoubleClickTakesTheWord) {
         int Start, End;
     };
     const Case cases[] = {
-        {0, true, 0, 2},   {1, true, 0, 2},  // "re": the hyphen is no word character
-        {2, false, 0, 0},  {3, true, 3, 6},  // "use"
+        {0, true, 0, 2},    {1, true, 0, 2}, // "re": the hyphen is no word character
+        {2, false, 0, 0},   {3, true, 3, 6}, // "use"
         {6, false, 0, 0},                    // a space selects nothing
         {10, true, 10, 15},                  // "cafés"
         {16, true, 16, 19},                  // "42x"
