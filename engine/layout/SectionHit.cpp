@@ -25,15 +25,31 @@ bool Holds(const TRect& r, int x, int y) {
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
 }
 
+// The picture (not a panel) under a point, with its inner box. An inline object lies
+// within the height of its line, so only the line at y is looked at; floats anywhere.
+TFloatingObj* PictureAt(TSection& s, int x, int y, TRect& inner) {
+    const TLineAt at = LineAtY(s, y);
+    const int lineStart = at.Line != nullptr ? at.Line->Start : -1;
+    const int lineEnd = at.Line != nullptr ? at.Line->Start + at.Line->Ln : -1;
+    for (TFloatingObj* obj : Ptrs(s.Images)) {
+        if (obj->IsPanel() || (!obj->IsFloat() && (obj->Pos < lineStart || obj->Pos >= lineEnd))) {
+            continue;
+        }
+        inner = InnerBox(s, *obj);
+        if (Holds(inner, x, y)) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*&,
                         std::string& title) {
     // Objects first: a float may overhang the lines of this section.
-    for (TFloatingObj* obj : Ptrs(Images)) {
-        if (obj->IsPanel() || !Holds(InnerBox(*this, *obj), x, y)) {
-            continue;
-        }
+    TRect inner;
+    if (TFloatingObj* obj = PictureAt(*this, x, y, inner)) {
         int found = 0;
         if (!obj->Title.empty()) {
             title = obj->Title;
@@ -99,19 +115,15 @@ int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlO
 }
 
 bool TSection::GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& object) {
-    for (TFloatingObj* obj : Ptrs(Images)) {
-        if (obj->IsPanel()) {
-            continue;
-        }
-        const TRect inner = InnerBox(*this, *obj);
-        if (Holds(inner, x, y)) {
-            localX = x - inner.Left;
-            localY = y - inner.Top;
-            object = obj;
-            return true;
-        }
+    TRect inner;
+    TFloatingObj* obj = PictureAt(*this, x, y, inner);
+    if (obj == nullptr) {
+        return false;
     }
-    return false;
+    localX = x - inner.Left;
+    localY = y - inner.Top;
+    object = obj;
+    return true;
 }
 
 int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& caretHeight,

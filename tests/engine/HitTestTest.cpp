@@ -2,6 +2,7 @@
 // links and titles under the pointer with the hover state, and the keyboard order of links.
 
 #include "tests/engine/HitTestSupport.h"
+#include "tests/engine/LayoutSupport.h"
 
 #include "engine/layout/LinkTabOrder.h"
 
@@ -183,6 +184,83 @@ TEST_F(HitTest, TabOrderPutsNumberedLinksFirst) {
     for (const TFontObj* run : doc.LinkList) {
         EXPECT_FALSE(run->Focused);
     }
+}
+
+} // namespace
+} // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+// Pictures are placed through the model here: an inline one beside text and a left float.
+class HitObjects : public TLayoutTest {
+protected:
+    TFloatingObj* AddPicture(TSection& s, int align, int width, int height, std::string title) {
+        auto obj = std::make_unique<TFloatingObj>();
+        obj->Align = align;
+        obj->SpecWidth = width;
+        obj->SpecHeight = height;
+        obj->Title = std::move(title);
+        return s.AddFloatingObj(std::move(obj), sourcePos++);
+    }
+    int At(int x, int y) {
+        int cx = 0;
+        int cy = 0;
+        int height = 0;
+        bool inText = false;
+        return doc.CharIndexAt(bitmap.Canvas(), x, y, cx, cy, height, inText);
+    }
+    TBitmap bitmap{4, 4};
+};
+
+TEST_F(HitObjects, PicturesAnswerPointAndHover) {
+    // A 40 by 40 float at the right (x 160..200, y 0..40), then "ab", a 20 by 30 picture
+    // on the baseline and "cd": the line's text is pushed 18 pixels down, so the picture
+    // spans x 16..36, y 0..30.
+    auto s = std::make_unique<TSection>(&doc, &doc, Props("p"), nullptr, nullptr, true);
+    TFloatingObj* right = AddPicture(*s, AlignFloatRight, 40, 40, "");
+    right->Alt = u"alt text";
+    s->AddText(Token(u"ab", sourcePos));
+    sourcePos += 2;
+    TFloatingObj* inline_ = AddPicture(*s, AlignBaseline, 20, 30, "inline");
+    s->AddText(Token(u"cd", sourcePos));
+    sourcePos += 2;
+    s->Finish(sourcePos);
+    doc.AddSection(std::move(s));
+    Layout(200);
+
+    TIDObject* object = nullptr;
+    int lx = 0;
+    int ly = 0;
+    ASSERT_TRUE(doc.GetObjectAt(20, 10, lx, ly, object));
+    EXPECT_EQ(object, inline_);
+    EXPECT_EQ(lx, 4);
+    EXPECT_EQ(ly, 10);
+    ASSERT_TRUE(doc.GetObjectAt(165, 39, lx, ly, object));
+    EXPECT_EQ(object, right);
+    EXPECT_EQ(lx, 5);
+    EXPECT_EQ(ly, 39);
+    EXPECT_FALSE(doc.GetObjectAt(40, 10, lx, ly, object));
+    // The text after the picture is found where it is drawn.
+    EXPECT_EQ(At(37, 25), 4);
+
+    TUrlTarget* link = nullptr;
+    TFormControlObj* control = nullptr;
+    std::string title;
+    EXPECT_EQ(doc.GetLinkAt(bitmap.Canvas(), 20, 10, link, control, title), TitleFound);
+    EXPECT_EQ(title, "inline");
+    EXPECT_EQ(doc.ActiveImage, inline_);
+    EXPECT_EQ(inline_->HoverState, 1);
+    doc.LeftButtonDown = true;
+    EXPECT_EQ(doc.GetLinkAt(bitmap.Canvas(), 170, 5, link, control, title), TitleFound);
+    EXPECT_EQ(title, "alt text");
+    EXPECT_EQ(inline_->HoverState, 0);
+    EXPECT_EQ(right->HoverState, 2);
+    doc.SetActiveImageState(1);
+    EXPECT_EQ(right->HoverState, 1);
+    doc.ClearHover();
+    EXPECT_EQ(right->HoverState, 0);
+    EXPECT_EQ(doc.ActiveImage, nullptr);
 }
 
 } // namespace
