@@ -115,7 +115,7 @@ TRect ObjectBox(TSection& s, const TFloatingObj& object) {
     const int textTop = at.Top + line.SpaceBefore;
     switch (object.Align) {
     case AlignTop:
-        top = at.Top + object.VSpaceT;
+        top = textTop + object.VSpaceT;
         break;
     case AlignMiddle:
         top = textTop + line.LineHt / 2 - object.ImageHeight / 2;
