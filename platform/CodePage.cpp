@@ -138,6 +138,22 @@ bool IsCodePageSupported(int codePage) {
     return Converter(codePage) != nullptr;
 }
 
+bool ReadsAsciiAsIs(int codePage) {
+    // Text is decoded run by run in one code page, so the last answer is nearly always
+    // the one asked for again.
+    thread_local int lastCodePage = -1;
+    thread_local int lastSystemCodePage = -1;
+    thread_local bool lastAnswer = false;
+    if (codePage != lastCodePage || g_systemCodePage.load() != lastSystemCodePage) {
+        const int cp = Resolve(codePage);
+        lastAnswer = cp != 1200 && cp != 1201 && cp != 65000 && cp != 50220 &&
+                     Converter(codePage) != nullptr;
+        lastCodePage = codePage;
+        lastSystemCodePage = g_systemCodePage.load();
+    }
+    return lastAnswer;
+}
+
 bool TryDecodeCodePage(std::string_view bytes, int codePage, std::u16string& out) {
     out.clear();
     UConverter* conv = Converter(codePage);

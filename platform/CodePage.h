@@ -25,6 +25,9 @@ bool IsCodePageSupported(int codePage);
 bool TryDecodeCodePage(std::string_view bytes, int codePage, std::u16string& out);
 // As above, but an unsupported code page falls back to the system code page.
 std::u16string DecodeCodePage(std::string_view bytes, int codePage);
+// Whether the code page is usable and reads bytes below 0x80 as the same ASCII characters
+// (all but the 16-bit and 7-bit shifting ones), so plain ASCII text needs no converter.
+bool ReadsAsciiAsIs(int codePage);
 
 // UTF-16 to bytes; characters the code page lacks become '?'. An unsupported code page
 // falls back to the system code page.

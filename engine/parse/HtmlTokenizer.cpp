@@ -433,6 +433,39 @@ void THtmlTokenizer::ReadInclude() {
     }
 }
 
+// Takes the bytes after the current character that ReadChar would deliver unchanged (no
+// line end, tab, NUL or '<') while `keep` accepts them, in one step and stopping short of
+// the next progress report; the last of them becomes the current character. Tags and
+// attribute values are mostly such runs, and reading them a byte at a time is what made
+// markup slow.
+template <class Keep> std::string_view THtmlTokenizer::TakeRun(Keep keep) {
+    if (InInclude) {
+        return {};
+    }
+    const std::size_t limit =
+        std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
+    std::size_t end = SrcPos;
+    while (end < limit) {
+        const char b = Source[end];
+        if (static_cast<unsigned char>(b) <= '\r' || b == '<' || !keep(b)) {
+            break;
+        }
+        ++end;
+    }
+    if (end == SrcPos) {
+        return {};
+    }
+    const std::string_view run(Source.data() + SrcPos, end - SrcPos);
+    Pos += static_cast<std::int32_t>(run.size());
+    SrcPos = end;
+    LastLineEnd = 0;
+    CurFromInclude = false;
+    Cur = run.back();
+    CurUpper = Upper(Cur);
+    CurPos = Pos;
+    return run;
+}
+
 void THtmlTokenizer::ReadSymbol() {
     Text.Clear();
     if (PendingError) {
@@ -476,6 +509,14 @@ void THtmlTokenizer::ReadTag() {
             break;
         }
         name += CurUpper;
+        if (name != "H") {
+            std::size_t room = MaxTagNameLength - name.size();
+            for (const char b : TakeRun([&room](char b) {
+                     return room > 0 && (IsLetter(b) || IsDigit(b) || b == '_') && room-- > 0;
+                 })) {
+                name += Upper(b);
+            }
+        }
         ReadChar();
     }
     Sy = LookupTag(name, endTag);
@@ -485,6 +526,7 @@ void THtmlTokenizer::ReadTag() {
     Attrs.Clear();
     ReadAttributes();
     while (Cur != '>' && Cur != 0) {
+        TakeRun([](char b) { return b != '>'; });
         ReadChar();
     }
     // The content readers of SCRIPT and STYLE start at the '>'.
@@ -502,6 +544,10 @@ void THtmlTokenizer::ReadAttributes() {
         std::string name;
         while (IsUpperLetter(CurUpper) || IsDigit(CurUpper) || CurUpper == '-') {
             name += CurUpper;
+            for (const char b :
+                 TakeRun([](char b) { return IsLetter(b) || IsDigit(b) || b == '-'; })) {
+                name += Upper(b);
+            }
             ReadChar();
         }
         const TSymbol symbol = LookupAttribute(name);
@@ -533,6 +579,7 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
         while (Cur != quote && Cur != 0) {
             if (Cur != kCr) {
                 raw += Cur;
+                raw += TakeRun([quote](char b) { return b != quote; });
             } else if (keepLines) {
                 raw += "\r\n";
             }
@@ -559,6 +606,7 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
     if (Cur == '+' || Cur == '-' || IsDigit(Cur)) {
         while (Cur != 0 && !IsSpace(Cur) && Cur != '%' && Cur != '>') {
             raw += Cur;
+            raw += TakeRun([](char b) { return b != ' ' && b != '%' && b != '>'; });
             ReadChar();
         }
         value = DecodeAttributeValue(raw, TextCodePage());
@@ -572,6 +620,7 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
     }
     while (Cur != 0 && !IsSpace(Cur) && Cur != '>') {
         raw += Cur;
+        raw += TakeRun([](char b) { return b != ' ' && b != '>'; });
         ReadChar();
     }
     value = DecodeAttributeValue(raw, TextCodePage());
@@ -595,6 +644,7 @@ void THtmlTokenizer::ReadText() {
                 Bytes.Add(' ', CurPos);
                 inSpace = true;
             }
+            TakeTextRun(inSpace);
             ReadChar();
             continue;
         }
@@ -604,10 +654,61 @@ void THtmlTokenizer::ReadText() {
             continue;
         }
         Bytes.Add((c >= '\x01' && c <= '\x08') ? '?' : c, CurPos);
-        TakePlainRun();
+        TakeTextRun(inSpace);
         ReadChar();
     }
     FlushBytes();
+}
+
+// Words and single spaces of document text after the current character, in one pass over
+// the source: runs of spaces collapse to one, everything else is taken as it stands, up to
+// a byte that needs the character reader (line end, tab, control byte, '<', '&') or the
+// next progress report.
+void THtmlTokenizer::TakeTextRun(bool& inSpace) {
+    if (InInclude) {
+        return;
+    }
+    const std::size_t start = SrcPos;
+    const std::size_t limit =
+        std::min(Source.size(), start + static_cast<std::size_t>(NextProgress - Pos - 1));
+    const std::int32_t firstPosition = Pos + 1;
+    std::size_t i = start;
+    while (i < limit) {
+        const char b = Source[i];
+        if (b == ' ') {
+            if (!inSpace) {
+                Bytes.Add(' ', firstPosition + static_cast<std::int32_t>(i - start));
+                inSpace = true;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < limit) {
+            const char w = Source[end];
+            if (static_cast<unsigned char>(w) <= ' ' || w == '<' || w == '&') {
+                break;
+            }
+            ++end;
+        }
+        if (end == i) {
+            break;
+        }
+        Bytes.AddRun(std::string_view(Source).substr(i, end - i),
+                     firstPosition + static_cast<std::int32_t>(i - start));
+        inSpace = false;
+        i = end;
+    }
+    if (i == start) {
+        return;
+    }
+    Pos += static_cast<std::int32_t>(i - start);
+    SrcPos = i;
+    LastLineEnd = 0;
+    CurFromInclude = false;
+    Cur = Source[i - 1];
+    CurUpper = Upper(Cur);
+    CurPos = Pos;
 }
 
 void THtmlTokenizer::ReadPreText() {
@@ -628,31 +729,6 @@ void THtmlTokenizer::ReadPreText() {
         ReadChar();
     }
     FlushBytes();
-}
-
-// The bytes of a word need none of ReadChar's care: take them from the source at once,
-// stopping short of the next progress report.
-void THtmlTokenizer::TakePlainRun() {
-    if (InInclude) {
-        return;
-    }
-    const std::size_t limit =
-        std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
-    std::size_t end = SrcPos;
-    while (end < limit) {
-        const char b = Source[end];
-        if (static_cast<unsigned char>(b) <= ' ' || b == '<' || b == '&') {
-            break;
-        }
-        ++end;
-    }
-    if (end == SrcPos) {
-        return;
-    }
-    Bytes.AddRun(std::string_view(Source).substr(SrcPos, end - SrcPos), Pos + 1);
-    Pos += static_cast<std::int32_t>(end - SrcPos);
-    SrcPos = end;
-    LastLineEnd = 0;
 }
 
 void THtmlTokenizer::FlushBytes() {

@@ -145,7 +145,8 @@ private:
     void ReadValue(TSymbol symbol, std::string& value, std::int32_t& number);
     void ReadText();
     void ReadReference();
-    void TakePlainRun();
+    void TakeTextRun(bool& inSpace);
+    template <class Keep> std::string_view TakeRun(Keep keep);
     void FlushBytes();
     int TextCodePage() const;
     void ReportProgress();

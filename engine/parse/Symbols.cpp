@@ -119,7 +119,7 @@ constexpr auto kAttributesByName = SortedByName(kAttributes);
 
 // The reader looks a name up for every tag and attribute it reads, so the tables are
 // found through a small open-addressing hash rather than by halving.
-constexpr std::size_t kHashSlots = 256;
+constexpr std::size_t kHashSlots = 1024; // sparse: most probes end at the first slot
 
 constexpr std::uint32_t HashName(std::string_view s) {
     std::uint32_t h = 2166136261U;
@@ -131,7 +131,7 @@ constexpr std::uint32_t HashName(std::string_view s) {
 
 template <std::size_t N>
 constexpr std::array<std::uint8_t, kHashSlots> BuildHash(const std::array<TNameEntry, N>& table) {
-    static_assert(N < kHashSlots / 2, "the hash needs room to spare");
+    static_assert(N < kHashSlots / 4 && N < 255, "the hash needs room to spare");
     std::array<std::uint8_t, kHashSlots> slots{}; // entry index + 1; 0 is empty
     for (std::size_t i = 0; i < N; ++i) {
         std::size_t h = HashName(table[i].Name) % kHashSlots;
@@ -152,7 +152,7 @@ const TNameEntry* FindName(const std::array<TNameEntry, N>& table,
                            std::string_view name) {
     for (std::size_t h = HashName(name) % kHashSlots; slots[h] != 0; h = (h + 1) % kHashSlots) {
         const TNameEntry& e = table[slots[h] - 1];
-        if (e.Name == name) {
+        if (e.Name.size() == name.size() && e.Name[0] == name[0] && e.Name == name) {
             return &e;
         }
     }

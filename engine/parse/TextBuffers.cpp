@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 namespace qv {
 
 void TCharCollection::Append(const TCharCollection& other) {
@@ -14,6 +16,16 @@ void TokenObj::AddCollection(const TCharCollection& bytes, int codePage) {
         return;
     }
     const std::string& raw = bytes.AsString();
+    if (ReadsAsciiAsIs(codePage) && std::all_of(raw.begin(), raw.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) {
+        // Most text is ASCII: widen it in place, one position per byte as collected.
+        const std::size_t at = Units.size();
+        Units.resize(at + raw.size());
+        std::copy(raw.begin(), raw.end(), Units.begin() + static_cast<std::ptrdiff_t>(at));
+        Positions.insert(Positions.end(), bytes.AllPositions().begin(), bytes.AllPositions().end());
+        return;
+    }
     std::u16string text;
     if (!TryDecodeCodePage(raw, codePage, text)) {
         codePage = CP_ACP;
