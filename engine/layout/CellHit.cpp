@@ -34,8 +34,8 @@ bool TCellBasic::GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*&
     return false;
 }
 
-int TCellBasic::CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY,
-                            int& caretHeight, bool& inText) {
+int TCellBasic::CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY, int& caretHeight,
+                            bool& inText) {
     for (TSectionBase* s : Ptrs(*this)) {
         if (PaintedAt(*s, y)) {
             const int index = s->CharIndexAt(canvas, x, y, outX, outY, caretHeight, inText);
@@ -98,8 +98,8 @@ bool TBlock::TitleAt(int x, int y) const {
     return x >= MyRect.Left && x < MyRect.Right && y >= MyRect.Top && y < MyRect.Bottom;
 }
 
-int TBlock::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
-                      TFormControlObj*& control, std::string& title) {
+int TBlock::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+                      std::string& title) {
     if (DisplayNone) {
         return 0;
     }

@@ -82,7 +82,8 @@ std::string Clean(std::string_view cut, std::size_t start) {
             marked = true;
         }
         const char c = cut[i];
-        if (c == '<' && (StartsWithNoCase(cut, i, "<meta") || StartsWithNoCase(cut, i, "<!doctype"))) {
+        if (c == '<' &&
+            (StartsWithNoCase(cut, i, "<meta") || StartsWithNoCase(cut, i, "<!doctype"))) {
             const std::size_t gt = cut.find('>', i);
             const std::size_t next = gt == std::string_view::npos ? cut.size() : gt + 1;
             if (!marked && start < next) {

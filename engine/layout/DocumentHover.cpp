@@ -4,6 +4,7 @@
 #include "engine/layout/FloatingObj.h"
 #include "engine/layout/FontObj.h"
 #include "engine/layout/SectionList.h"
+#include "engine/layout/SpecialBlocks.h"
 
 namespace qv {
 namespace {
@@ -27,7 +28,18 @@ int TSectionList::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
     link = nullptr;
     control = nullptr;
     title.clear();
-    const int found = TCell::GetLinkAt(canvas, x, y, link, control, title);
+    int found = TCell::GetLinkAt(canvas, x, y, link, control, title);
+    if ((found & TitleFound) == 0) {
+        // The body's title shows anywhere over the page, below its content too.
+        for (TSectionBase* s : Ptrs(*this)) {
+            const auto* body = dynamic_cast<const TBodyBlock*>(s);
+            if (body != nullptr && !body->BlockTitle.empty() && !body->DisplayNone) {
+                title = body->BlockTitle;
+                found |= TitleFound;
+                break;
+            }
+        }
+    }
     if (!SameLink(oldLink, ActiveLink)) {
         if (LinksActive) {
             if (oldLink != nullptr) {

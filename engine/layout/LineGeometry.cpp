@@ -73,7 +73,8 @@ void LineAdvances(TSection& s, const LineRec& line, std::vector<int>& advances) 
          ++k) {
         const TFloatingObj* obj = s.Images[k];
         if (obj->Pos >= start) {
-            advances[static_cast<std::size_t>(obj->Pos - start)] = obj->IsFloat() ? 0 : obj->FullWidth();
+            advances[static_cast<std::size_t>(obj->Pos - start)] =
+                obj->IsFloat() ? 0 : obj->FullWidth();
         }
     }
     if (line.SpaceCount > 0 && line.Extra != 0) {
@@ -114,7 +115,7 @@ TRect ObjectBox(TSection& s, const TFloatingObj& object) {
     const int textTop = at.Top + line.SpaceBefore;
     switch (object.Align) {
     case AlignTop:
-        top = at.Top + object.VSpaceT;
+        top = textTop + object.VSpaceT;
         break;
     case AlignMiddle:
         top = textTop + line.LineHt / 2 - object.ImageHeight / 2;

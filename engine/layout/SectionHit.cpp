@@ -25,15 +25,31 @@ bool Holds(const TRect& r, int x, int y) {
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
 }
 
+// The picture (not a panel) under a point, with its inner box. An inline object lies
+// within the height of its line, so only the line at y is looked at; floats anywhere.
+TFloatingObj* PictureAt(TSection& s, int x, int y, TRect& inner) {
+    const TLineAt at = LineAtY(s, y);
+    const int lineStart = at.Line != nullptr ? at.Line->Start : -1;
+    const int lineEnd = at.Line != nullptr ? at.Line->Start + at.Line->Ln : -1;
+    for (TFloatingObj* obj : Ptrs(s.Images)) {
+        if (obj->IsPanel() || (!obj->IsFloat() && (obj->Pos < lineStart || obj->Pos >= lineEnd))) {
+            continue;
+        }
+        inner = InnerBox(s, *obj);
+        if (Holds(inner, x, y)) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*&,
                         std::string& title) {
     // Objects first: a float may overhang the lines of this section.
-    for (TFloatingObj* obj : Ptrs(Images)) {
-        if (obj->IsPanel() || !Holds(InnerBox(*this, *obj), x, y)) {
-            continue;
-        }
+    TRect inner;
+    if (TFloatingObj* obj = PictureAt(*this, x, y, inner)) {
         int found = 0;
         if (!obj->Title.empty()) {
             title = obj->Title;
@@ -74,7 +90,8 @@ int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlO
         cx += advances[k];
     }
     // The space that ends a line is not painted, so it is not there to point at.
-    if (hit < 0 || (hit == line.Start + line.Ln - 1 && Buff[static_cast<std::size_t>(hit)] == u' ')) {
+    if (hit < 0 ||
+        (hit == line.Start + line.Ln - 1 && Buff[static_cast<std::size_t>(hit)] == u' ')) {
         return 0;
     }
     const char16_t c = Buff[static_cast<std::size_t>(hit)];
@@ -98,19 +115,15 @@ int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlO
 }
 
 bool TSection::GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& object) {
-    for (TFloatingObj* obj : Ptrs(Images)) {
-        if (obj->IsPanel()) {
-            continue;
-        }
-        const TRect inner = InnerBox(*this, *obj);
-        if (Holds(inner, x, y)) {
-            localX = x - inner.Left;
-            localY = y - inner.Top;
-            object = obj;
-            return true;
-        }
+    TRect inner;
+    TFloatingObj* obj = PictureAt(*this, x, y, inner);
+    if (obj == nullptr) {
+        return false;
     }
-    return false;
+    localX = x - inner.Left;
+    localY = y - inner.Top;
+    object = obj;
+    return true;
 }
 
 int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& caretHeight,
@@ -213,7 +226,8 @@ void TSection::AddSelectedText(SelTextCount& sink) {
             }
         }
         if (to > piece) {
-            sink.AddText(text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
+            sink.AddText(
+                text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
         }
     }
     if (selE > len) {
@@ -227,7 +241,8 @@ int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchC
         return -1;
     }
     const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
-    const std::u16string_view hay = matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    const std::u16string_view hay =
+        matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
     const auto from = static_cast<std::size_t>(std::max(fromIndex, StartIndex) - StartIndex);
     const std::size_t pos = hay.find(text, from);
     return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);
@@ -235,12 +250,12 @@ int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchC
 
 int TSection::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {
     const int len = static_cast<int>(Buff.size());
-    if (len == 0 || text.empty() || StartIndex > fromIndex ||
-        len < static_cast<int>(text.size())) {
+    if (len == 0 || text.empty() || StartIndex > fromIndex || len < static_cast<int>(text.size())) {
         return -1;
     }
     const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
-    const std::u16string_view hay = matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    const std::u16string_view hay =
+        matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
     const auto limit = static_cast<std::size_t>(std::min(fromIndex - StartIndex, len));
     const std::size_t pos = hay.substr(0, limit).rfind(text);
     return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);
