@@ -128,13 +128,22 @@ bool TQtTextMetrics::IsFontInstalled(std::string_view name) {
         return KnownFaceName(name);
     if (name.empty())
         return false;
+    const std::string key = Lower(name);
+    if (const auto found = installed_.find(key); found != installed_.end())
+        return found->second;
+    bool installed = false;
     if (KnownFaceName(name)) {
         for (const auto& family : StandInFamilies(name)) {
-            if (Installed(family))
-                return true;
+            if (Installed(family)) {
+                installed = true;
+                break;
+            }
         }
     }
-    return Installed(std::string(name));
+    if (!installed)
+        installed = Installed(std::string(name));
+    installed_.emplace(key, installed);
+    return installed;
 }
 
 std::string TQtTextMetrics::ResolveFamily(std::string_view name, TFontPitch pitch) {

@@ -149,6 +149,9 @@ protected:
 
 private:
     std::unordered_map<std::string, std::string> families_;
+    // The font database answers "is this family installed" slowly (it resolves aliases
+    // through fontconfig each time), and every font change of a page asks it.
+    std::unordered_map<std::string, bool> installed_;
 };
 
 // Every glyph advances AdvanceRatio of the em size (rounded, at least 1 pixel); the ascent is
