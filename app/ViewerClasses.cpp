@@ -2,6 +2,7 @@
 // that its event properties may bind to.
 
 #include "app/uQVviewMain.h"
+#include "engine/view/Htmlview.h"
 #include "navpane/NavPaneClasses.h"
 #include "platform/ClassRegistry.h"
 #include "platform/StandardClasses.h"
@@ -16,6 +17,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
         RegisterStandardClasses(registry);
     }
     RegisterNavPaneClasses(registry);
+    RegisterViewerControls(registry);
     auto main = RegisterClass<TFrmMain, TForm>(registry, "TFrmMain", false);
     main.Method("FormCreate", &TFrmMain::FormCreate);
     main.Method("FormDestroy", &TFrmMain::FormDestroy);
