@@ -1,4 +1,5 @@
-// qvpack render (PAGE.html | BOOK TOPIC) --width W -o OUT.png [--scale N] [--dump]: a page
+// qvpack render (PAGE.html | BOOK TOPIC) --width W -o OUT.png [--height H] [--scale N]
+// [--dump]: a page
 // laid out and painted by the viewer's engine, as a picture (or as the layout dump), so an
 // author sees a topic without starting the viewer.
 
@@ -26,6 +27,7 @@ struct TRenderArgs {
     std::vector<std::string> Positional;
     int Width = 800;
     int Scale = 1;
+    int MaxHeight = 20000;
     std::string Output;
     bool Dump = false;
 };
@@ -57,6 +59,8 @@ TRenderArgs ParseArgs(const Args& args) {
         const std::string& a = args[i];
         if (a == "--width") {
             r.Width = NumberArg(args, i, "--width", 16, 10000);
+        } else if (a == "--height") {
+            r.MaxHeight = NumberArg(args, i, "--height", 1, 30000);
         } else if (a == "--scale") {
             r.Scale = NumberArg(args, i, "--scale", 1, 4);
         } else if (a == "-o") {
@@ -154,7 +158,7 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
         out << DumpLayout(doc);
         return out ? kExitOk : kExitBadInput;
     }
-    const TRenderResult result = RenderDocument(doc, r.Width, r.Scale);
+    const TRenderResult result = RenderDocument(doc, r.Width, r.Scale, r.MaxHeight);
     if (result.Picture->Empty()) {
         BadInput("cannot make a picture of " + where);
     }
