@@ -69,9 +69,9 @@ void BM_ScrollThrough(benchmark::State& state) {
         benchmark::DoNotOptimize(window.ScanLine(0));
     }
     state.counters["bands"] = bands;
-    state.counters["ms/band"] = benchmark::Counter(
-        static_cast<double>(bands), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+    state.counters["ms/band"] = benchmark::Counter(static_cast<double>(bands),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScrollThrough)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -259,16 +259,15 @@ int TLinePainter::Walk(LineRec& line, int baseline, int textTop, bool draw) {
                 // A float lies where layout put it, beside the lines.
                 Canvas.Brush.Color = clSilver;
                 Canvas.FrameRect(Bounds(S.LayoutX + obj->FloatX + Dx + obj->HSpaceL,
-                                        obj->LineY - Doc.YOffset + obj->VSpaceT,
-                                        obj->ImageWidth, obj->ImageHeight));
+                                        obj->LineY - Doc.YOffset + obj->VSpaceT, obj->ImageWidth,
+                                        obj->ImageHeight));
             }
             if (obj != nullptr && !obj->IsFloat()) {
                 const int w = obj->FullWidth();
                 if (draw) {
                     DrawObject(*obj, x, baseline, textTop, line);
                 } else {
-                    Note(line, pos, x, x + w, baseline - obj->ImageHeight - obj->VSpaceB,
-                         baseline);
+                    Note(line, pos, x, x + w, baseline - obj->ImageHeight - obj->VSpaceB, baseline);
                 }
                 x += w;
             }

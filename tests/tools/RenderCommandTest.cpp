@@ -25,9 +25,8 @@ protected:
         dir = fs::temp_directory_path() / ("qvpack-render-" + std::to_string(rd()));
         fs::create_directories(dir / "src" / "sub");
         // The sheet paints the page red: the picture shows whether it was found.
-        Write("src/sub/page.htm",
-              "<html><head><link rel=stylesheet href=\"../look.css\"></head>"
-              "<body><h1>Title</h1><p>Some text.</p></body></html>");
+        Write("src/sub/page.htm", "<html><head><link rel=stylesheet href=\"../look.css\"></head>"
+                                  "<body><h1>Title</h1><p>Some text.</p></body></html>");
         Write("src/look.css", "body { background-color: #ff0000 }");
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -59,16 +58,16 @@ protected:
 
 TEST_F(RenderCommand, PaintsAPageWithTheSheetBesideIt) {
     const fs::path png = dir / "page.png";
-    ASSERT_EQ(Run({"render", (dir / "src/sub/page.htm").string(), "--width", "300", "-o",
-                   png.string()}),
-              0)
+    ASSERT_EQ(
+        Run({"render", (dir / "src/sub/page.htm").string(), "--width", "300", "-o", png.string()}),
+        0)
         << err.str();
     int width = 0;
     EXPECT_EQ(PixelOf(png, 2, 2, &width), RGBColor(255, 0, 0));
     EXPECT_EQ(width, 300);
     // Twice the pixels at scale 2.
-    ASSERT_EQ(Run({"render", (dir / "src/sub/page.htm").string(), "--width", "300", "--scale",
-                   "2", "-o", png.string()}),
+    ASSERT_EQ(Run({"render", (dir / "src/sub/page.htm").string(), "--width", "300", "--scale", "2",
+                   "-o", png.string()}),
               0);
     PixelOf(png, 0, 0, &width);
     EXPECT_EQ(width, 600);

@@ -137,8 +137,8 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
         const std::string folder = FolderOf(topic);
         events.OnStreamRequest = [file, folder](const std::string& source, std::string& text) {
             // Style sheets are named relative to the topic, or by their entry name.
-            for (const std::string& name : {Joined(folder, WithoutAnchor(source)),
-                                            WithoutAnchor(source)}) {
+            for (const std::string& name :
+                 {Joined(folder, WithoutAnchor(source)), WithoutAnchor(source)}) {
                 if (file->EntryExists(name)) {
                     const TMemoryStream* sheet = file->ReadEntry(name);
                     text.assign(reinterpret_cast<const char*>(sheet->Data()), sheet->Size());
