@@ -97,7 +97,8 @@ int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int x
         childXRef = xRef + LeftP + NoAuto(m[P::MarginLeft]) + m[P::BorderLeftWidth];
     }
 
-    const int paintTop = std::min(PaintTop, MyRect.Top) - doc.YOffset;
+    // Children placed above the box (absolutely, or by negative margins) count too.
+    const int paintTop = std::min({PaintTop, MyRect.Top, MyCell->PaintTop}) - doc.YOffset;
     const int paintBottom = std::max(PaintBottom, MyRect.Bottom) - doc.YOffset;
     const bool nearWindow =
         paintBottom >= clip.Top - PaintMargin && paintTop <= clip.Bottom + PaintMargin;

@@ -142,8 +142,8 @@ void StrokeSides(TCanvas& canvas, const TRect& outer, const std::array<int, 4>& 
 } // namespace
 
 int BorderStyleCode(const char* keyword) {
-    static constexpr const char* Names[] = {"none",   "solid",  "inset",  "outset", "groove",
-                                            "ridge",  "dashed", "dotted", "double"};
+    static constexpr const char* Names[] = {"none",  "solid",  "inset",  "outset", "groove",
+                                            "ridge", "dashed", "dotted", "double"};
     for (int i = 0; i < 9; ++i) {
         if (std::strcmp(keyword, Names[i]) == 0) {
             return i;
@@ -159,12 +159,10 @@ void BorderSidesOf(const TProperties& props, TSideColors& colors, TSideStyles& s
     const TColor textColor = text.IsInt() && !text.IsIntValue(IntNull) ? text.AsColor() : clBlack;
     for (std::size_t s = 0; s < 4; ++s) {
         const int k = FromSide[s];
-        const TPropValue& c =
-            props[static_cast<TPropIndex>(Idx(TPropIndex::BorderTopColor) + k)];
-        colors[s] = c.IsInt() && !c.IsIntValue(IntNull) && c.AsColor() != clNone ? c.AsColor()
-                                                                                  : textColor;
-        const TPropValue& st =
-            props[static_cast<TPropIndex>(Idx(TPropIndex::BorderTopStyle) + k)];
+        const TPropValue& c = props[static_cast<TPropIndex>(Idx(TPropIndex::BorderTopColor) + k)];
+        colors[s] =
+            c.IsInt() && !c.IsIntValue(IntNull) && c.AsColor() != clNone ? c.AsColor() : textColor;
+        const TPropValue& st = props[static_cast<TPropIndex>(Idx(TPropIndex::BorderTopStyle) + k)];
         styles[s] = st.IsText() ? BorderStyleCode(st.Text().c_str()) : bssNone;
     }
 }

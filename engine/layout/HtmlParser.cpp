@@ -4,6 +4,7 @@
 #include "engine/layout/HtmlParserCore.h"
 
 #include "engine/parse/Charsets.h"
+#include "engine/parse/Colors.h"
 #include "engine/parse/Lengths.h"
 #include "engine/parse/StyleList.h"
 #include "engine/parse/ScriptText.h"
@@ -312,7 +313,12 @@ void THtmlParser::DoBodyTag() {
         Doc.Styles.AddModifyProp("::hover", "color", a->Value);
     }
     if (const TAttribute* a = FindAttr(S::BgColor)) {
-        p.Set(P::BackgroundColor, a->Value);
+        // Assigned, so that the body hands it to the document as its page colour; a colour
+        // from the style sheet still wins.
+        TColorValue color = clNone;
+        if (ColorFromString(a->Value, false, color)) {
+            p.SetIfNotAssigned(P::BackgroundColor, TPropValue(static_cast<std::int32_t>(color)));
+        }
     }
     if (const TAttribute* a = FindAttr(S::Background)) {
         p.Set(P::BackgroundImage, "url(" + a->Value + ")");

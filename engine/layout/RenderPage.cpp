@@ -8,7 +8,7 @@
 
 namespace qv {
 
-TRenderResult RenderDocument(TSectionList& doc, int width, int scale, int maxHeight) {
+TRenderResult RenderDocument(TSectionList& doc, int width, int scale, int maxHeight, int top) {
     TRenderResult result;
     width = std::max(1, width);
     scale = std::clamp(scale, 1, 4);
@@ -17,11 +17,12 @@ TRenderResult RenderDocument(TSectionList& doc, int width, int scale, int maxHei
     int maxWidth = 0;
     result.DocumentHeight = doc.DoLayout(nullptr, 0, width, WindowHeight, maxWidth);
     result.DocumentWidth = maxWidth;
-    const int height = std::clamp(result.DocumentHeight, 1, std::max(1, maxHeight));
+    top = std::clamp(top, 0, std::max(0, result.DocumentHeight - 1));
+    const int height = std::clamp(result.DocumentHeight - top, 1, std::max(1, maxHeight));
     result.Picture = std::make_unique<TBitmap>(width * scale, height * scale);
     TBitmap& picture = *result.Picture;
     picture.SetDevicePixelRatio(scale);
-    doc.YOffset = 0;
+    doc.YOffset = top;
     PaintDocumentWindow(picture.Canvas(), doc, TRect{0, 0, width, height}, 0, width, height,
                         maxWidth, result.DocumentHeight);
     return result;

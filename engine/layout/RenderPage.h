@@ -16,7 +16,8 @@ struct TRenderResult {
 };
 
 // Lays `doc` out at `width` and paints it into a picture `width` wide and as tall as the
-// document (at most `maxHeight`), with `scale` device pixels per document pixel.
-TRenderResult RenderDocument(TSectionList& doc, int width, int scale = 1, int maxHeight = 20000);
+// document below `top` (at most `maxHeight`), with `scale` device pixels per document pixel.
+TRenderResult RenderDocument(TSectionList& doc, int width, int scale = 1, int maxHeight = 20000,
+                             int top = 0);
 
 } // namespace qv

@@ -39,7 +39,11 @@ public:
     virtual void AddSelectedText(SelTextCount& sink);
     // Lays the section out at `at`; returns the height it takes in the flow.
     virtual int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth);
-    // Paints (clip rectangle in window coordinates); returns the document y below it.
+    // Paints (clip rectangle in window coordinates); returns the document y below it. Window
+    // y is document y minus the document's YOffset; `x` is added to layout x to give window
+    // x. Absolutely positioned boxes were laid out in the space of their reference box:
+    // `xRef` is the x shift of that space and `yRef` the YOffset they paint with. PRE text
+    // is clipped `clipWidth` right of the shifted origin.
     virtual int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
                      int yRef);
     virtual int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,

@@ -253,13 +253,21 @@ int TLinePainter::Walk(LineRec& line, int baseline, int textTop, bool draw) {
             CaretPos = x; // before a placeholder
         }
         if (c == ImageChar) {
-            if (TFloatingObj* obj = ObjectAt(S, pos); obj != nullptr && !obj->IsFloat()) {
+            TFloatingObj* obj = ObjectAt(S, pos);
+            if (obj != nullptr && obj->IsFloat() && draw && obj->ImageWidth > 0 &&
+                obj->ImageHeight > 0) {
+                // A float lies where layout put it, beside the lines.
+                Canvas.Brush.Color = clSilver;
+                Canvas.FrameRect(Bounds(S.LayoutX + obj->FloatX + Dx + obj->HSpaceL,
+                                        obj->LineY - Doc.YOffset + obj->VSpaceT, obj->ImageWidth,
+                                        obj->ImageHeight));
+            }
+            if (obj != nullptr && !obj->IsFloat()) {
                 const int w = obj->FullWidth();
                 if (draw) {
                     DrawObject(*obj, x, baseline, textTop, line);
                 } else {
-                    Note(line, pos, x, x + w, baseline - obj->ImageHeight - obj->VSpaceB,
-                         baseline);
+                    Note(line, pos, x, x + w, baseline - obj->ImageHeight - obj->VSpaceB, baseline);
                 }
                 x += w;
             }

@@ -9,9 +9,8 @@
 
 namespace qv {
 
-void PaintDocumentWindow(TCanvas& canvas, TSectionList& doc, const TRect& paintRect,
-                         int scrollX, int windowWidth, int windowHeight, int docWidth,
-                         int docHeight) {
+void PaintDocumentWindow(TCanvas& canvas, TSectionList& doc, const TRect& paintRect, int scrollX,
+                         int windowWidth, int windowHeight, int docWidth, int docHeight) {
     const TRect window{0, 0, windowWidth, windowHeight};
     const TRect area = IntersectRect(paintRect, window);
     if (area.IsEmpty()) {

@@ -13,8 +13,7 @@ class TSectionList;
 // from doc.YOffset at the window top and from scrollX at its left. docWidth is the
 // horizontal scroll range and docHeight the document height (the background picture is
 // placed against them unless it is fixed to the window).
-void PaintDocumentWindow(TCanvas& canvas, TSectionList& doc, const TRect& paintRect,
-                         int scrollX, int windowWidth, int windowHeight, int docWidth,
-                         int docHeight);
+void PaintDocumentWindow(TCanvas& canvas, TSectionList& doc, const TRect& paintRect, int scrollX,
+                         int windowWidth, int windowHeight, int docWidth, int docHeight);
 
 } // namespace qv

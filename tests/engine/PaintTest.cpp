@@ -98,7 +98,8 @@ TEST_F(Paint, TextBackgroundShowsAndTurnsIntoTheTextColourWhenSelected) {
 
 TEST_F(Paint, AJustifiedLineKeepsItsStretchWhenPartOfItIsSelected) {
     TBodyBlock* body = Body();
-    TSection* s = Text(In(body), u"aa bb cc dd ee ff gg hh ii jj", &Para({{"text-align", "justify"}}));
+    TSection* s =
+        Text(In(body), u"aa bb cc dd ee ff gg hh ii jj", &Para({{"text-align", "justify"}}));
     Layout(100); // 12 characters fit: "aa bb cc dd " then the rest
     ASSERT_GE(s->Lines.Count(), 2u);
     ASSERT_GT(s->Lines[0]->Extra, 0);
@@ -182,7 +183,8 @@ TEST_F(Paint, EachBorderStyleHasItsShape) {
                     BorderStyleCode(c.Style)},
                    clNone, false);
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(At(*picture, 10 + i, 30), c.Left[static_cast<std::size_t>(i)]) << "left " << i;
+            EXPECT_EQ(At(*picture, 10 + i, 30), c.Left[static_cast<std::size_t>(i)])
+                << "left " << i;
             // The right side listed from the outside in.
             EXPECT_EQ(At(*picture, 59 - i, 30), c.Right[static_cast<std::size_t>(i)])
                 << "right " << i;
@@ -191,10 +193,11 @@ TEST_F(Paint, EachBorderStyleHasItsShape) {
         // left one (the light comes from the bottom right).
         EXPECT_EQ(At(*picture, 35, 30), W);
         EXPECT_EQ(At(*picture, 9, 30), W);
-        EXPECT_EQ(At(*picture, 35, 12), c.Left[2] == W ? W : (std::string(c.Style) == "inset" ||
-                                                               std::string(c.Style) == "groove"
-                                                           ? D
-                                                           : O));
+        EXPECT_EQ(
+            At(*picture, 35, 12),
+            c.Left[2] == W
+                ? W
+                : (std::string(c.Style) == "inset" || std::string(c.Style) == "groove" ? D : O));
     }
 }
 
@@ -204,8 +207,8 @@ TEST_F(Paint, DashedAndDottedSidesBreakUpAndFillTheBackgroundFirst) {
         auto picture = std::make_unique<TBitmap>(120, 60);
         const TRect outer{10, 10, 110, 50};
         const int code = BorderStyleCode(style);
-        DrawBorder(picture->Canvas(), outer, outer.Inflate(-4, -4), {Orange, Orange, Orange, Orange},
-                   {code, code, code, code}, Red, false);
+        DrawBorder(picture->Canvas(), outer, outer.Inflate(-4, -4),
+                   {Orange, Orange, Orange, Orange}, {code, code, code, code}, Red, false);
         // Along the middle of the top side: pieces of the colour with background between.
         const TRect row{20, 12, 100, 13};
         EXPECT_GT(Count(*picture, row, Orange), 10);

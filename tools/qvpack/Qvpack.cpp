@@ -24,10 +24,11 @@ usage:
       Translates a window template between its text form (mainform.txt) and the
       binary form the viewer reads.
   qvpack search BOOK QUERY  the titles the viewer's search lists for QUERY, in its order
-  qvpack render (PAGE.html | BOOK TOPIC) [--width W] [--scale N] (-o OUT.png | --dump)
+  qvpack render (PAGE.html | BOOK TOPIC) [--width W] [--top Y] [--height H] [--scale N]
+                (-o OUT.png | --dump)
       Lays the page out W pixels wide (default 800) and paints it as the viewer would,
-      into a PNG as tall as the page (N device pixels per pixel for HiDPI), or prints
-      the layout dump instead. Style sheets come from the book or from beside the page.
+      into a PNG as tall as the page below Y (default 0), at most H pixels (default
+      20000), with N device pixels per pixel for HiDPI; or prints the layout dump. Style sheets come from the book or from beside the page.
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";

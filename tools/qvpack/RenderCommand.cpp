@@ -1,4 +1,5 @@
-// qvpack render (PAGE.html | BOOK TOPIC) --width W -o OUT.png [--scale N] [--dump]: a page
+// qvpack render (PAGE.html | BOOK TOPIC) --width W -o OUT.png [--top Y] [--height H]
+// [--scale N] [--dump]: a page
 // laid out and painted by the viewer's engine, as a picture (or as the layout dump), so an
 // author sees a topic without starting the viewer.
 
@@ -26,6 +27,8 @@ struct TRenderArgs {
     std::vector<std::string> Positional;
     int Width = 800;
     int Scale = 1;
+    int MaxHeight = 20000;
+    int Top = 0;
     std::string Output;
     bool Dump = false;
 };
@@ -57,6 +60,10 @@ TRenderArgs ParseArgs(const Args& args) {
         const std::string& a = args[i];
         if (a == "--width") {
             r.Width = NumberArg(args, i, "--width", 16, 10000);
+        } else if (a == "--height") {
+            r.MaxHeight = NumberArg(args, i, "--height", 1, 30000);
+        } else if (a == "--top") {
+            r.Top = NumberArg(args, i, "--top", 0, 10000000);
         } else if (a == "--scale") {
             r.Scale = NumberArg(args, i, "--scale", 1, 4);
         } else if (a == "-o") {
@@ -130,8 +137,8 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
         const std::string folder = FolderOf(topic);
         events.OnStreamRequest = [file, folder](const std::string& source, std::string& text) {
             // Style sheets are named relative to the topic, or by their entry name.
-            for (const std::string& name : {Joined(folder, WithoutAnchor(source)),
-                                            WithoutAnchor(source)}) {
+            for (const std::string& name :
+                 {Joined(folder, WithoutAnchor(source)), WithoutAnchor(source)}) {
                 if (file->EntryExists(name)) {
                     const TMemoryStream* sheet = file->ReadEntry(name);
                     text.assign(reinterpret_cast<const char*>(sheet->Data()), sheet->Size());
@@ -154,14 +161,14 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
         out << DumpLayout(doc);
         return out ? kExitOk : kExitBadInput;
     }
-    const TRenderResult result = RenderDocument(doc, r.Width, r.Scale);
+    const TRenderResult result = RenderDocument(doc, r.Width, r.Scale, r.MaxHeight, r.Top);
     if (result.Picture->Empty()) {
         BadInput("cannot make a picture of " + where);
     }
-    if (result.DocumentHeight > result.Picture->Height() / r.Scale) {
+    const int shown = result.Picture->Height() / r.Scale;
+    if (result.DocumentHeight > r.Top + shown) {
         err << "qvpack: " << where << " is " << result.DocumentHeight
-            << " pixels high; the picture shows its first " << result.Picture->Height() / r.Scale
-            << "\n";
+            << " pixels high; the picture shows " << shown << " of them from " << r.Top << "\n";
     }
     if (!result.Picture->SaveToPngFile(r.Output)) {
         BadInput("cannot write " + r.Output);
