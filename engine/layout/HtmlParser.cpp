@@ -652,8 +652,16 @@ void THtmlParser::DoBreak() {
 void THtmlParser::DoMeta() {
     const std::string httpEquiv = Attr(S::HttpEquiv);
     const std::string content = Attr(S::Content);
-    if (!Reader.CharSetLocked && LowerAscii(httpEquiv) == "content-type") {
-        const TCharSetChoice c = InterpretCharSetDeclaration(content);
+    // The declaration comes as HTTP-EQUIV="content-type" with the set in CONTENT, or in
+    // the short form <meta charset="..."> that most pages now use.
+    std::string declaration;
+    if (LowerAscii(httpEquiv) == "content-type") {
+        declaration = content;
+    } else if (httpEquiv.empty()) {
+        declaration = Attr(S::CharSet);
+    }
+    if (!Reader.CharSetLocked && !declaration.empty()) {
+        const TCharSetChoice c = InterpretCharSetDeclaration(declaration);
         if (c.Found) {
             Top().AssignCharSet(c.CharSet);
             if (c.CodePage >= 0) {

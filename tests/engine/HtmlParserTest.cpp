@@ -261,15 +261,20 @@ TEST_F(HtmlParserTest, MetaCharsetYieldsToAByteOrderMark) {
     ASSERT_EQ(Of<TSection>().size(), 1u);
     EXPECT_EQ(Of<TSection>()[0]->Buff.substr(0, 1), u"\u00E9");
 
-    // Without the mark the declaration decides.
+    // Without the mark the declaration decides, in its long form and in the short one
+    // that pages written since mostly use.
     for (const char* charset : {"utf-8", "windows-1252"}) {
-        doc.Clear();
-        Parse(std::string("<meta http-equiv=content-type content='text/html; charset=") + charset +
-              "'>\xC3\xA9");
-        ASSERT_EQ(Of<TSection>().size(), 1u);
-        EXPECT_EQ(Of<TSection>()[0]->Buff.substr(0, 2),
-                  std::string(charset) == "utf-8" ? u"\u00E9 " : u"\u00C3\u00A9")
-            << charset;
+        for (const std::string& meta :
+             {std::string("<meta http-equiv=content-type content='text/html; charset=") +
+                  charset + "'>",
+              std::string("<meta charset=\"") + charset + "\">"}) {
+            doc.Clear();
+            Parse(meta + "\xC3\xA9");
+            ASSERT_EQ(Of<TSection>().size(), 1u);
+            EXPECT_EQ(Of<TSection>()[0]->Buff.substr(0, 2),
+                      std::string(charset) == "utf-8" ? u"\u00E9 " : u"\u00C3\u00A9")
+                << meta;
+        }
     }
 }
 
