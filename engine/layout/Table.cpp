@@ -253,6 +253,7 @@ void ThtmlTable::BuildGrid() {
     }
     Initialized = true;
     const int rowCount = static_cast<int>(Rows.size());
+    int budget = MaxGridCells;
     // 1. Cell defaults, and fillers for the extra columns of column spans.
     for (int r = 0; r < rowCount; ++r) {
         TCellList& row = *Rows[static_cast<std::size_t>(r)];
@@ -289,10 +290,11 @@ void ThtmlTable::BuildGrid() {
                 c->Cell->BkColor = BkColor;
             }
             c->RowSpan = std::clamp(c->RowSpan, 1, rowCount - r);
-            // Fillers beyond the column bound would only grow memory.
-            const int room = MaxColumns - static_cast<int>(cells.size());
+            // Fillers beyond the column and grid bounds would only grow memory.
+            const int room = std::min(MaxColumns - static_cast<int>(cells.size()), budget);
             c->ColSpan = std::clamp(c->ColSpan, 1, std::max(1, room));
             const int span = c->ColSpan;
+            budget -= span;
             cells.push_back(std::move(c));
             for (int k = 1; k < span; ++k) {
                 cells.push_back(std::make_unique<TCellObj>());
@@ -312,26 +314,28 @@ void ThtmlTable::BuildGrid() {
             if (col >= static_cast<int>(cells.size()) || !cells[static_cast<std::size_t>(col)]) {
                 continue;
             }
-            const TCellObj& c = *cells[static_cast<std::size_t>(col)];
+            TCellObj& c = *cells[static_cast<std::size_t>(col)];
             if (c.IsFiller() || c.RowSpan <= 1) {
                 continue;
             }
+            // Past the grid bound a row span shrinks to what is left.
+            const int perRow = std::max(1, c.ColSpan);
+            c.RowSpan = std::min(c.RowSpan, 1 + std::max(0, budget) / perRow);
+            budget -= (c.RowSpan - 1) * perRow;
             // The fillers under a spanning cell reach as far as its column span.
             for (int below = r + 1; below < r + c.RowSpan; ++below) {
                 auto& other = Rows[static_cast<std::size_t>(below)]->Cells;
-                for (int k = 0; k < c.ColSpan; ++k) {
-                    const auto at = static_cast<std::size_t>(col + k);
-                    if (at <= other.size()) {
-                        other.insert(other.begin() + static_cast<std::ptrdiff_t>(at),
-                                     std::make_unique<TCellObj>());
-                    } else {
-                        other.resize(at);
-                        other.push_back(std::make_unique<TCellObj>());
-                    }
-                    if (other.size() > static_cast<std::size_t>(MaxColumns)) {
-                        other.resize(static_cast<std::size_t>(MaxColumns));
-                    }
+                const auto at = static_cast<std::size_t>(col);
+                if (other.size() < at) {
+                    other.resize(at);
                 }
+                std::vector<std::unique_ptr<TCellObj>> fillers(static_cast<std::size_t>(perRow));
+                for (auto& f : fillers) {
+                    f = std::make_unique<TCellObj>();
+                }
+                other.insert(other.begin() + static_cast<std::ptrdiff_t>(at),
+                             std::make_move_iterator(fillers.begin()),
+                             std::make_move_iterator(fillers.end()));
             }
             NumCols = 0;
             for (const auto& row : Rows) {

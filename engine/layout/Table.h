@@ -193,6 +193,7 @@ public:
     static constexpr int MaxColSpan = 1000;
     static constexpr int MaxRowSpan = 65534;
     static constexpr int MaxColumns = 1000;
+    static constexpr int MaxGridCells = 250000;
 
 private:
     void FindRowHeights(const TLayoutPlace& at);

@@ -179,9 +179,32 @@ void ThtmlTable::GetMinMax(TCanvas* canvas, bool withPercents) {
 }
 
 void ThtmlTable::WidthRange(TCanvas* canvas, int& minWidth, int& maxWidth) {
-    GetMinMax(canvas, false);
+    GetMinMax(canvas, true);
     minWidth = Sum(MinWidths) + CellSpacing;
     maxWidth = Sum(MaxWidths) + CellSpacing;
+    // Percent columns want the table wide enough to hold their shares at their maxima.
+    long long pTot = 0;
+    long long needed = 0;
+    long long plainMax = 0;
+    bool anyPlain = false;
+    for (std::size_t i = 0; i < Percents.size(); ++i) {
+        if (Percents[i] > 0) {
+            pTot += Percents[i];
+            needed = std::max<long long>(needed, static_cast<long long>(MaxWidths[i]) * 1000 / Percents[i]);
+        } else {
+            anyPlain = true;
+            plainMax += MaxWidths[i];
+        }
+    }
+    if (pTot <= 0 || tblWidth > 0) {
+        return;
+    }
+    if (pTot < 1000) {
+        needed = std::max<long long>(needed, plainMax * 1000 / (1000 - pTot));
+    } else if (anyPlain) {
+        needed = std::max<long long>(needed, 30000);
+    }
+    maxWidth = std::max(maxWidth, static_cast<int>(std::min<long long>(needed, 30000)) + CellSpacing);
 }
 
 namespace {

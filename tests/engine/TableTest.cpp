@@ -153,8 +153,22 @@ TEST_F(TableTest, HostileSpansStayBounded) {
     Parse("<table><tr><td colspan=1000000 rowspan=1000000>a<td colspan=99999>b"
           "<tr><td rowspan=0>c</table>");
     ThtmlTable* t = Tables().at(0);
-    EXPECT_LE(t->NumCols, ThtmlTable::MaxColumns);
+    // The span stops at the column bound; the cell after it still gets its column.
+    EXPECT_EQ(t->NumCols, ThtmlTable::MaxColumns + 1);
     EXPECT_EQ(t->Rows[0]->Cells[0]->RowSpan, 2);
+
+    // Every row spanning every later one: the grid stays within its bound.
+    std::string html = "<table>";
+    for (int r = 0; r < 300; ++r) {
+        html += "<tr><td colspan=1000 rowspan=1000>x";
+    }
+    Parse(html + "</table>");
+    t = Tables().at(0);
+    std::size_t entries = 0;
+    for (const auto& row : t->Rows) {
+        entries += row->Cells.size();
+    }
+    EXPECT_LE(entries, static_cast<std::size_t>(ThtmlTable::MaxGridCells) + 300);
 }
 
 TEST_F(TableTest, CaptionBlockOrdersCaptionAndTable) {
