@@ -173,6 +173,16 @@ TCanvas& TBitmap::Canvas() {
     return *impl_->Canvas;
 }
 
+void TBitmap::SetDevicePixelRatio(int ratio) {
+    QImage& image = BitmapImage(*this);
+    if (!image.isNull())
+        image.setDevicePixelRatio(std::max(1, ratio));
+}
+
+int TBitmap::DevicePixelRatio() const {
+    return std::max(1, static_cast<int>(impl_->Image.devicePixelRatio()));
+}
+
 std::uint32_t* TBitmap::ScanLine(int y) {
     QImage& image = BitmapImage(*this);
     if (y < 0 || y >= image.height())

@@ -38,6 +38,11 @@ public:
     void SetHasAlpha(bool alpha);
 
     TCanvas& Canvas();
+    // Device pixels per logical pixel (2 for HiDPI pictures): the canvas then draws in
+    // logical coordinates at full resolution, while Width(), Height(), ScanLine and the saved
+    // picture stay in device pixels. A resize goes back to 1.
+    void SetDevicePixelRatio(int ratio);
+    int DevicePixelRatio() const;
 
     // Row `y` of the pixels, Width() values 0xAARRGGBB; null outside the bitmap.
     std::uint32_t* ScanLine(int y);

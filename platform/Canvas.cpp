@@ -168,8 +168,8 @@ void TCanvas::TImpl::Release() {
 }
 
 QSize TCanvas::TImpl::DeviceSize() const {
-    if (Image != nullptr)
-        return Image->size();
+    if (Image != nullptr) // logical size: HiDPI pictures draw in logical pixels
+        return Image->deviceIndependentSize().toSize();
     if (External != nullptr && External->device() != nullptr)
         return QSize(External->device()->width(), External->device()->height());
     return QSize();

@@ -116,7 +116,7 @@ TBlock::TBlock(TSectionList* document, const TBlock& source)
       HideOverflow(source.HideOverflow), BreakBefore(source.BreakBefore),
       BreakAfter(source.BreakAfter), KeepIntact(source.KeepIntact),
       HasBorderStyle(source.HasBorderStyle), BlockAlign(source.BlockAlign),
-      BGImageName(source.BGImageName), BGPos(source.BGPos), TagClass(source.TagClass),
+      BGBitmap(source.BGBitmap), BGImageName(source.BGImageName), BGPos(source.BGPos), TagClass(source.TagClass),
       BlockTitle(source.BlockTitle), WidthIsPercent(source.WidthIsPercent),
       Flattened(source.Flattened), TopOverride(source.TopOverride),
       BottomOverride(source.BottomOverride), DefaultTop(source.DefaultTop),
@@ -354,8 +354,6 @@ bool TBlock::CharAt(int index, char16_t& ch, TIDObject*& object) {
     return !DisplayNone && MyCell->CharAt(index, ch, object);
 }
 
-void TBlock::DrawBorders(TCanvas&, const TRect&, const TRect&) {}
-
 void TBlock::BuildDrawList() {
     DrawList.clear();
     DrawList.reserve(MyCell->Count());
@@ -365,51 +363,6 @@ void TBlock::BuildDrawList() {
     }
     std::stable_sort(DrawList.begin(), DrawList.end(),
                      [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
-}
-
-int TBlock::PaintChildren(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
-                          int yRef) {
-    int y = LayoutY;
-    for (TSectionBase* s : DrawList) {
-        y = std::max(y, s->Draw(canvas, clip, clipWidth, x, xRef, yRef));
-    }
-    return y;
-}
-
-int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef) {
-    const int below = LayoutY + Height;
-    if (DisplayNone || Document == nullptr) {
-        return below;
-    }
-    TSectionList& doc = *Document;
-    const int topEdge = LayoutY + ClearDistance;
-    const int bottom = MyRect.Bottom + NoAuto(MargArray[P::MarginBottom]);
-    if (doc.Printing && !IsAbsolute()) {
-        const int pageTop = doc.YOffset;
-        const int pageEnd = doc.PageLimitY;
-        if (BreakBefore && !doc.FirstPageItem) {
-            if (topEdge > pageTop) {
-                doc.PageLimitY = std::min(doc.PageLimitY, topEdge);
-                return below;
-            }
-        } else if (KeepIntact && topEdge > pageTop && bottom > pageEnd &&
-                   bottom - (topEdge + MarginTop()) <= pageEnd - pageTop) {
-            doc.PageLimitY = std::min(doc.PageLimitY, topEdge);
-            return below;
-        }
-    }
-    if (!Hidden) {
-        const TRect inner{InnerLeft, InnerTop, InnerLeft + NewWidth, ContentBot};
-        DrawBorders(canvas, MyRect, inner);
-        PaintChildren(canvas, clip, clipWidth, x, xRef, yRef);
-        if (MyRect.Bottom > doc.YOffset) {
-            doc.FirstPageItem = false;
-        }
-    }
-    if (doc.Printing && BreakAfter && bottom > doc.YOffset && bottom < doc.PageLimitY) {
-        doc.PageLimitY = bottom;
-    }
-    return below;
 }
 
 } // namespace qv

@@ -14,6 +14,7 @@
 namespace qv {
 
 class TAttributeList;
+class TBitmap;
 
 // The 28 box values, indexed by the style properties background-color .. left.
 using TVMarginArray = TBoxValues;
@@ -51,6 +52,7 @@ public:
     int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
     const char* KindName() const override { return "Block"; }
 
+    // Paints the border between the border box and the padding box (window coordinates).
     virtual void DrawBorders(TCanvas& canvas, const TRect& outer, const TRect& inner);
     // The content width for the available width; resolves automatic margins on the way.
     virtual int ResolveWidth(TCanvas* canvas, int availableWidth, int availableHeight,
@@ -63,6 +65,11 @@ public:
     static void DropTrailingMargin(TCellBasic& flow);
 
     bool IsAbsolute() const { return Positioning == TBlockPosition::Absolute; }
+    // Painting: the x shift from layout to window for this block's box and content, given
+    // the shifts Draw received for the flow (x) and for absolutely placed boxes (xRef), and
+    // the YOffset it paints with (yRef: the one absolutely placed boxes use).
+    int PaintShiftX(int x, int xRef) const;
+    int PaintYOffset(int yOffset, int yRef) const;
     bool IsFloating() const { return FloatLR != 0; }
     int MarginTop() const { return MargArray[TPropIndex::MarginTop]; }
     int MarginBottom() const { return MargArray[TPropIndex::MarginBottom]; }
@@ -85,6 +92,8 @@ public:
     bool HasBorderStyle = false;
     TTextAlign BlockAlign = TTextAlign::Left;
     std::unique_ptr<TFloatingObj> BGImage;
+    // The decoded background picture tiled into the padding box, once the host has one.
+    std::shared_ptr<TBitmap> BGBitmap;
     std::string BGImageName;
     TBackground BGPos;
     std::string TagClass;

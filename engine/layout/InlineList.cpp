@@ -10,6 +10,7 @@ void TInlineList::AddStart(const TProperties& props, int sourcePosition) {
     r.EndBDoc = sourcePosition;
     r.Ident = props.Serial;
     r.MargArray = props.GetBoxValues(200, 200, props.EmPixels, props.ExPixels);
+    BorderSidesOf(props, r.BorderColors, r.BorderStyles);
     Records.push_back(r);
     Converted = false;
 }

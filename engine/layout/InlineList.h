@@ -3,6 +3,7 @@
 // and, worked out after each layout, in document character indices (painting draws their
 // boxes line by line).
 
+#include "engine/layout/BorderPainter.h"
 #include "engine/parse/Properties.h"
 
 #include <vector>
@@ -18,6 +19,8 @@ struct InlineRec {
     int StartB = 0;         // character indices, made from the source positions
     int EndB = 0;
     TBoxValues MargArray;
+    TSideColors BorderColors{}; // left, top, right, bottom
+    TSideStyles BorderStyles{};
 };
 
 class TInlineList {

@@ -26,10 +26,22 @@ struct IndexObj {
     int Index = 0;
 };
 
-// A piece of an inline border crossing a line; painting fills these in.
+// A piece of an inline border or background crossing a line: the element (its record in the
+// document's inline list), the characters of the line it covers, and whether the element
+// opens before the line or goes on after it (that side then has no border and no padding).
+// Painting measures the rest: the x of its first and last character and the extent of its
+// content, in window coordinates.
 struct BorderRec {
-    int Start = 0;
+    int Start = 0; // section offsets, End exclusive
     int End = 0;
+    int Record = 0;
+    bool OpenStart = false;
+    bool OpenEnd = false;
+    int X1 = 0;
+    int X2 = 0;
+    int Top = 0;
+    int Bottom = 0;
+    bool Seen = false; // some of its content was placed
 };
 
 struct LineRec {
@@ -62,6 +74,8 @@ public:
 
     std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override;
     int Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) override;
+    int Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+             int yRef) override;
     void WidthRange(TCanvas* canvas, int& minWidth, int& maxWidth) override;
     const char* KindName() const override { return "Section"; }
 

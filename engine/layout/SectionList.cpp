@@ -32,6 +32,7 @@ std::unique_ptr<TSectionList> TSectionList::MakeCopy() const {
     copy->MarginHeight = MarginHeight;
     copy->Background = Background;
     copy->BackgroundName = BackgroundName;
+    copy->BackgroundBitmap = BackgroundBitmap;
     copy->BackgroundPos = BackgroundPos;
     copy->SectionCount = SectionCount;
     copy->ScaleX = ScaleX;
@@ -55,6 +56,7 @@ void TSectionList::Clear() {
     PositionList.clear();
     LinkList.clear();
     BackgroundName.clear();
+    BackgroundBitmap.reset();
     BackgroundPos = {};
     SelStart = SelEnd = 0;
     ActiveLink = nullptr;
@@ -91,13 +93,13 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     return height;
 }
 
-int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
-                       int yRef) {
+int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int, int) {
     PageLimitY = YOffset + clip.Bottom;
     PageShortened = false;
     FirstPageItem = true;
     TableNestLevel = 0;
-    return TCell::Draw(canvas, clip, clipWidth, x, xRef, yRef);
+    // Absolutely placed boxes at the top level are laid out against the document origin.
+    return TCell::Draw(canvas, clip, clipWidth, x, x, YOffset);
 }
 
 std::uint32_t TSectionList::EncodePosition(int scrollY) const {

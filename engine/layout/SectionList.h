@@ -8,12 +8,15 @@
 #include "engine/parse/StyleList.h"
 
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace qv {
+
+class TBitmap;
 
 class TSectionList : public TCell, public TSourcePositionLocator {
 public:
@@ -81,6 +84,11 @@ public:
     void SetBackground(TColor color);
 
     bool ShowImages = true;
+    // The viewer shows a caret at SelStart while nothing is selected (htShowDummyCaret).
+    bool ShowDummyCaret = false;
+    // The decoded page background, tiled by BackgroundPos under the document; none until
+    // the viewer hands one over.
+    std::shared_ptr<TBitmap> BackgroundBitmap;
     bool Printing = false;
     int YOffset = 0;
     bool ShowControls = false;

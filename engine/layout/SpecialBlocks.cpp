@@ -108,7 +108,8 @@ int TBodyBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
 
 int TBodyBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
                      int yRef) {
-    PaintChildren(canvas, clip, clipWidth, x + HOffset, xRef, yRef);
+    // Layout placed the children already; the body adds no box of its own to paint.
+    PaintChildren(canvas, clip, clipWidth, x, xRef, yRef);
     return LayoutY + Height;
 }
 
@@ -194,11 +195,11 @@ int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int
         return below;
     }
     // Window coordinates; markers more than 50 pixels outside the window are skipped.
-    const int y = FirstLineBaseline - Document->YOffset;
+    const int y = FirstLineBaseline - PaintYOffset(Document->YOffset, yRef);
     if (y < clip.Top - 50 || y > clip.Bottom + 50) {
         return below;
     }
-    const int mx = InnerLeft;
+    const int mx = InnerLeft + PaintShiftX(x, xRef);
     const TColor color = MarkerFont.Color();
     const int saved = canvas.SaveState();
     switch (Marker) {
@@ -286,7 +287,7 @@ int THorzLine::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     return Height;
 }
 
-int THorzLine::Draw(TCanvas& canvas, const TRect& clip, int, int, int, int) {
+int THorzLine::Draw(TCanvas& canvas, const TRect& clip, int, int x, int, int) {
     const int below = LayoutY + Height;
     if (Document == nullptr || HrWidth <= 0) {
         return below;
@@ -300,7 +301,7 @@ int THorzLine::Draw(TCanvas& canvas, const TRect& clip, int, int, int, int) {
         return below;
     }
     const int saved = canvas.SaveState();
-    const TRect r{HrX, top, HrX + HrWidth, top + VSize};
+    const TRect r{HrX + x, top, HrX + x + HrWidth, top + VSize};
     if (Color != clNone) {
         canvas.Brush.Color = Color;
         canvas.Brush.Style = TBrushStyle::bsSolid;

@@ -24,6 +24,10 @@ usage:
       Translates a window template between its text form (mainform.txt) and the
       binary form the viewer reads.
   qvpack search BOOK QUERY  the titles the viewer's search lists for QUERY, in its order
+  qvpack render (PAGE.html | BOOK TOPIC) [--width W] [--scale N] (-o OUT.png | --dump)
+      Lays the page out W pixels wide (default 800) and paints it as the viewer would,
+      into a PNG as tall as the page (N device pixels per pixel for HiDPI), or prints
+      the layout dump instead. Style sheets come from the book or from beside the page.
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";
@@ -64,6 +68,9 @@ int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
         }
         if (args[0] == "search") {
             return RunSearch(rest, out, err);
+        }
+        if (args[0] == "render") {
+            return RunRender(rest, out, err);
         }
         Usage("unknown command " + args[0] + " (try qvpack --help)");
     } catch (const CommandError& e) {

@@ -1,0 +1,172 @@
+// qvpack render (PAGE.html | BOOK TOPIC) --width W -o OUT.png [--scale N] [--dump]: a page
+// laid out and painted by the viewer's engine, as a picture (or as the layout dump), so an
+// author sees a topic without starting the viewer.
+
+#include "container/QVFile.h"
+#include "engine/layout/HtmlParser.h"
+#include "engine/layout/LayoutDump.h"
+#include "engine/layout/RenderPage.h"
+#include "engine/layout/SectionList.h"
+#include "engine/parse/EngineSettings.h"
+#include "platform/Bitmap.h"
+#include "platform/MemoryStream.h"
+#include "platform/TextMetrics.h"
+#include "tools/qvpack/CommandError.h"
+#include "tools/qvpack/Commands.h"
+#include "tools/qvpack/FileUtil.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace qv::pack {
+namespace {
+
+struct TRenderArgs {
+    std::vector<std::string> Positional;
+    int Width = 800;
+    int Scale = 1;
+    std::string Output;
+    bool Dump = false;
+};
+
+int NumberArg(const Args& args, std::size_t& i, const std::string& name, int low, int high) {
+    if (i + 1 >= args.size()) {
+        Usage(name + " needs a number");
+    }
+    const std::string& text = args[++i];
+    int value = 0;
+    try {
+        std::size_t used = 0;
+        value = std::stoi(text, &used);
+        if (used != text.size()) {
+            throw std::invalid_argument(text);
+        }
+    } catch (const std::exception&) {
+        Usage(name + " needs a number, not " + text);
+    }
+    if (value < low || value > high) {
+        Usage(name + " must lie between " + std::to_string(low) + " and " + std::to_string(high));
+    }
+    return value;
+}
+
+TRenderArgs ParseArgs(const Args& args) {
+    TRenderArgs r;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--width") {
+            r.Width = NumberArg(args, i, "--width", 16, 10000);
+        } else if (a == "--scale") {
+            r.Scale = NumberArg(args, i, "--scale", 1, 4);
+        } else if (a == "-o") {
+            if (i + 1 >= args.size()) {
+                Usage("-o needs a file name");
+            }
+            r.Output = args[++i];
+        } else if (a == "--dump") {
+            r.Dump = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            Usage("unknown option " + a);
+        } else {
+            r.Positional.push_back(a);
+        }
+    }
+    if (r.Positional.empty() || r.Positional.size() > 2) {
+        Usage("render takes a page, or a book and a topic");
+    }
+    if (!r.Dump && r.Output.empty()) {
+        Usage("render needs -o OUT.png (or --dump)");
+    }
+    return r;
+}
+
+// "a/b/../c" made plain; entry names and paths alike use "/".
+std::string Joined(const std::string& folder, const std::string& name) {
+    return std::filesystem::path(folder + name).lexically_normal().generic_string();
+}
+
+std::string FolderOf(const std::string& name) {
+    const auto slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string WithoutAnchor(const std::string& name) {
+    return name.substr(0, name.find('#'));
+}
+
+} // namespace
+
+int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
+    const TRenderArgs r = ParseArgs(args);
+    std::string html;
+    THtmlParseEvents events;
+    std::optional<TQVFile> book;
+    std::string where;
+    if (r.Positional.size() == 1) {
+        where = r.Positional[0];
+        html = ReadWholeFile(where);
+        const std::filesystem::path folder = std::filesystem::path(where).parent_path();
+        events.OnStreamRequest = [folder](const std::string& source, std::string& text) {
+            const std::filesystem::path path = folder / WithoutAnchor(source);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) {
+                return false;
+            }
+            text = ReadWholeFile(path);
+            return true;
+        };
+    } else {
+        book.emplace();
+        OpenBook(*book, r.Positional[0]);
+        const std::string topic = WithoutAnchor(r.Positional[1]);
+        where = r.Positional[0] + ":" + topic;
+        if (!book->EntryExists(topic)) {
+            BadInput("no entry " + topic + " in " + r.Positional[0]);
+        }
+        const TMemoryStream* data = book->ReadEntry(topic);
+        html.assign(reinterpret_cast<const char*>(data->Data()), data->Size());
+        TQVFile* file = &*book;
+        const std::string folder = FolderOf(topic);
+        events.OnStreamRequest = [file, folder](const std::string& source, std::string& text) {
+            // Style sheets are named relative to the topic, or by their entry name.
+            for (const std::string& name : {Joined(folder, WithoutAnchor(source)),
+                                            WithoutAnchor(source)}) {
+                if (file->EntryExists(name)) {
+                    const TMemoryStream* sheet = file->ReadEntry(name);
+                    text.assign(reinterpret_cast<const char*>(sheet->Data()), sheet->Size());
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
+
+    // Real fonts need the toolkit's application; without a display it runs off-screen.
+    EnsureGuiApplication();
+    SetScreenPixelsPerInch(96);
+    TSectionList doc;
+    doc.Styles.Initialize(TDefaultStyleSettings{});
+    ParseHtml(html, doc, events);
+    if (r.Dump) {
+        int maxWidth = 0;
+        doc.DoLayout(nullptr, 0, r.Width, 600, maxWidth);
+        out << DumpLayout(doc);
+        return out ? kExitOk : kExitBadInput;
+    }
+    const TRenderResult result = RenderDocument(doc, r.Width, r.Scale);
+    if (result.Picture->Empty()) {
+        BadInput("cannot make a picture of " + where);
+    }
+    if (result.DocumentHeight > result.Picture->Height() / r.Scale) {
+        err << "qvpack: " << where << " is " << result.DocumentHeight
+            << " pixels high; the picture shows its first " << result.Picture->Height() / r.Scale
+            << "\n";
+    }
+    if (!result.Picture->SaveToPngFile(r.Output)) {
+        BadInput("cannot write " + r.Output);
+    }
+    return kExitOk;
+}
+
+} // namespace qv::pack
