@@ -2,6 +2,7 @@
 
 #include "engine/layout/Table.h"
 
+#include "engine/layout/BorderPainter.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Attributes.h"
 #include "engine/parse/Colors.h"
@@ -76,12 +77,9 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList& attributes, TPr
             HasBorderStyle = true;
         }
         Border[i] = std::clamp(box[static_cast<P>(Idx(P::BorderTopWidth) + side)], 0, 1000);
-        const TPropValue& color = props[static_cast<P>(Idx(P::BorderTopColor) + side)];
-        if (color.IsInt()) {
-            BorderColor[i] = color.AsColor();
-        } else if (props[P::Color].IsInt()) {
-            BorderColor[i] = props[P::Color].AsColor();
-        }
+    }
+    if (HasBorderStyle) {
+        BorderSidesOf(props, BorderColors, BorderStyles);
     }
     TColor bg = props.GetBackgroundColor();
     if (bg == clNone) {
@@ -114,8 +112,8 @@ TCellObj::TCellObj(TSectionList* document, const TCellObj& s)
     : ColSpan(s.ColSpan), RowSpan(s.RowSpan), Wd(s.Wd), Ht(s.Ht), VSize(s.VSize),
       SpecHt(s.SpecHt), SpecHtPercent(s.SpecHtPercent), YIndent(s.YIndent), VAlign(s.VAlign),
       SpecWd(s.SpecWd), SpecWdPercent(s.SpecWdPercent), EmSize(s.EmSize), ExSize(s.ExSize),
-      Padding(s.Padding), Border(s.Border), BorderColor(s.BorderColor),
-      BorderStyle(s.BorderStyle), HzSpace(s.HzSpace), VrSpace(s.VrSpace),
+      Padding(s.Padding), Border(s.Border), BorderColors(s.BorderColors),
+      BorderStyles(s.BorderStyles), HzSpace(s.HzSpace), VrSpace(s.VrSpace),
       HasBorderStyle(s.HasBorderStyle), BGImageName(s.BGImageName), BGPos(s.BGPos),
       BreakBefore(s.BreakBefore), BreakAfter(s.BreakAfter), KeepIntact(s.KeepIntact) {
     std::copy(std::begin(s.PadSet), std::end(s.PadSet), std::begin(PadSet));

@@ -75,8 +75,8 @@ public:
     int ExSize = 8;
     std::array<int, 4> Padding{};    // top, right, bottom, left
     std::array<int, 4> Border{};     // top, right, bottom, left
-    std::array<TColor, 4> BorderColor{clBlack, clBlack, clBlack, clBlack};
-    std::array<TBorderStyle, 4> BorderStyle{};
+    std::array<TColor, 4> BorderColors{clBlack, clBlack, clBlack, clBlack}; // left, top, right, bottom
+    std::array<int, 4> BorderStyles{};                                     // the same order
     int HzSpace = 0;
     int VrSpace = 0;
     bool HasBorderStyle = false;

@@ -70,6 +70,7 @@ TTableBlock::TTableBlock(TSectionList* document, const TAttributeList* attribute
     }
     if (Table->BorderWidth > 0 && !HasBorderStyle) {
         BorderFromAttribute = true;
+        HasBorderStyle = true;
         for (int side = 0; side < 4; ++side) {
             MargArrayO->SetValue(static_cast<P>(Idx(P::BorderTopWidth) + side),
                                  TPropValue(static_cast<std::int32_t>(Table->BorderWidth)));
@@ -199,17 +200,16 @@ void TTableBlock::DrawBorders(TCanvas& canvas, const TRect& outer, const TRect& 
         TBlock::DrawBorders(canvas, outer, inner);
         return;
     }
-    const int dy = Document->YOffset;
     const int b = Table->BorderWidth;
-    const TRect o{outer.Left, outer.Top - dy, outer.Right, outer.Bottom - dy};
+    const TRect& o = outer;
     const int saved = canvas.SaveState();
     canvas.Pen.Style = TPenStyle::psClear;
     canvas.Brush.Style = TBrushStyle::bsSolid;
     // Raised: light above and left, dark below and right, meeting on the diagonals.
-    canvas.Brush.Color = Table->BorderColorLight;
+    canvas.Brush.Color = ColorToRGB(Table->BorderColorLight);
     canvas.Polygon({{o.Left, o.Top}, {o.Right, o.Top}, {o.Right - b, o.Top + b},
                     {o.Left + b, o.Top + b}, {o.Left + b, o.Bottom - b}, {o.Left, o.Bottom}});
-    canvas.Brush.Color = Table->BorderColorDark;
+    canvas.Brush.Color = ColorToRGB(Table->BorderColorDark);
     canvas.Polygon({{o.Right, o.Top}, {o.Right, o.Bottom}, {o.Left, o.Bottom},
                     {o.Left + b, o.Bottom - b}, {o.Right - b, o.Bottom - b},
                     {o.Right - b, o.Top + b}});

@@ -1,7 +1,10 @@
 // Painting a table: each cell's background, its content clipped to the cell, and its frame.
+// As for blocks, x is the shift from layout x to window x and window y is document y minus
+// the document's YOffset.
 
 #include "engine/layout/Table.h"
 
+#include "engine/layout/BorderPainter.h"
 #include "engine/layout/SectionList.h"
 #include "platform/Canvas.h"
 
@@ -10,8 +13,8 @@
 namespace qv {
 namespace {
 
-TRect Shifted(const TRect& r, int dy) {
-    return {r.Left, r.Top - dy, r.Right, r.Bottom - dy};
+TRect Shifted(const TRect& r, int dx, int dy) {
+    return {r.Left + dx, r.Top - dy, r.Right + dx, r.Bottom - dy};
 }
 
 void Fill(TCanvas& canvas, const TRect& r, TColor color) {
@@ -19,7 +22,7 @@ void Fill(TCanvas& canvas, const TRect& r, TColor color) {
         return;
     }
     canvas.Brush.Style = TBrushStyle::bsSolid;
-    canvas.Brush.Color = color;
+    canvas.Brush.Color = ColorToRGB(color);
     canvas.FillRect(r);
 }
 
@@ -90,7 +93,7 @@ int ThtmlTable::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, i
             }
             const TRect cell{LayoutX + colX[col] + s, y + s, LayoutX + colX[col] + c->Wd, y + c->Ht};
             c->Cell->CellRect = cell;
-            const TRect win = Shifted(cell, dy);
+            const TRect win = Shifted(cell, x, dy);
             if (win.Bottom < clip.Top || win.Top >= clip.Bottom) {
                 continue;
             }
@@ -111,11 +114,10 @@ int ThtmlTable::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, i
 
             const int frame = canvas.SaveState();
             if (c->HasBorderStyle) {
-                // Solid sides of their own widths and colours.
-                Fill(canvas, {win.Left, win.Top, win.Right, win.Top + c->Border[0]}, c->BorderColor[0]);
-                Fill(canvas, {win.Right - c->Border[1], win.Top, win.Right, win.Bottom}, c->BorderColor[1]);
-                Fill(canvas, {win.Left, win.Bottom - c->Border[2], win.Right, win.Bottom}, c->BorderColor[2]);
-                Fill(canvas, {win.Left, win.Top, win.Left + c->Border[3], win.Bottom}, c->BorderColor[3]);
+                const TRect inner{win.Left + c->Border[3], win.Top + c->Border[0],
+                                  win.Right - c->Border[1], win.Bottom - c->Border[2]};
+                DrawBorder(canvas, win, inner, c->BorderColors, c->BorderStyles,
+                           c->Cell->BkGnd ? c->Cell->BkColor : clNone, doc.Printing);
             } else if (BorderWidth > 0 && !c->Cell->Empty()) {
                 // Sunken: dark above and left, light below and right.
                 Fill(canvas, {win.Left, win.Top, win.Right, win.Top + 1}, BorderColorDark);
