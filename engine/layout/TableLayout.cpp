@@ -203,7 +203,17 @@ int ThtmlTable::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     }
     TableWidth = s + std::accumulate(Widths.begin(), Widths.end(), 0);
     if (Heights.size() != Rows.size() || (doc.InLogic2 && doc.TableNestLevel <= 5)) {
-        FindRowHeights(at);
+        // Trial layouts place nothing: nested tables keep their row heights and leave
+        // their contents where they are until this table places its rows.
+        const bool placing = doc.InLogic2;
+        doc.InLogic2 = false;
+        try {
+            FindRowHeights(at);
+        } catch (...) {
+            doc.InLogic2 = placing;
+            throw;
+        }
+        doc.InLogic2 = placing;
     }
 
     const std::vector<int> colX = ColumnX();
