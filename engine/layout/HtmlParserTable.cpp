@@ -309,26 +309,26 @@ void THtmlParser::DoTable() {
             }
         } else if (sy == S::ColGroup || sy == S::Col) {
             if (!anyCell) {
-                TColObj spec = sy == S::Col ? groupDefaults : TColObj{};
+                TColObj described = sy == S::Col ? groupDefaults : TColObj{};
                 if (const TAttribute* w = FindAttr(S::Width); w != nullptr && w->NumValue > 0) {
-                    spec.WidthIsPercent = w->Value.find('%') != std::string::npos;
-                    spec.ColWidth = spec.WidthIsPercent ? std::min<int>(w->NumValue, 100) * 10
+                    described.WidthIsPercent = w->Value.find('%') != std::string::npos;
+                    described.ColWidth = described.WidthIsPercent ? std::min<int>(w->NumValue, 100) * 10
                                                         : std::min<int>(w->NumValue, 100000);
                 }
                 if (const TAttribute* al = FindAttr(S::Align)) {
-                    spec.ColAlign = AlignOf(al->Value);
+                    described.ColAlign = AlignOf(al->Value);
                 }
                 if (const TAttribute* v = FindAttr(S::VAlign)) {
-                    spec.ColVAlign = VAlignOf(v->Value, 0);
+                    described.ColVAlign = VAlignOf(v->Value, 0);
                 }
                 if (sy == S::ColGroup) {
-                    groupDefaults = spec;
+                    groupDefaults = described;
                 } else {
                     const TAttribute* span = FindAttr(S::Span);
                     const int count = std::clamp<int>(span != nullptr ? span->NumValue : 1, 1, 100);
                     for (int k = 0; k < count && cols.size() < 100; ++k) {
-                        cols.push_back(spec);
-                        t->AddColumn(spec);
+                        cols.push_back(described);
+                        t->AddColumn(described);
                     }
                 }
             }

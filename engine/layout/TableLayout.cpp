@@ -33,11 +33,11 @@ private:
     bool SavedPlacing;
 };
 
-int GivenHeight(int spec, bool percent, int available) {
-    if (spec <= 0) {
+int GivenHeight(int given, bool percent, int available) {
+    if (given <= 0) {
         return 0;
     }
-    return percent ? static_cast<int>(static_cast<long long>(available) * spec / 100) : spec;
+    return percent ? static_cast<int>(static_cast<long long>(available) * given / 100) : given;
 }
 
 } // namespace
