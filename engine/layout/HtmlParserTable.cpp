@@ -134,9 +134,12 @@ void THtmlParser::DoTable() {
     auto table = std::make_unique<ThtmlTable>(&Doc, &tableAttrs, tp);
     ThtmlTable* t = table.get();
 
-    const TSymbolSet cellStop = {S::TableEnd, S::Td,      S::TdEnd,      S::Tr,  S::TrEnd,
+    // Row groups end a cell too: read as cell content they would be lost, and the head
+    // and foot rows with them.
+    const TSymbolSet cellStop = {S::TableEnd, S::Td,      S::TdEnd,      S::Tr,    S::TrEnd,
                                  S::Th,       S::ThEnd,   S::Caption,    S::CaptionEnd,
-                                 S::Col,      S::ColGroup};
+                                 S::Col,      S::ColGroup, S::THead,     S::THeadEnd,
+                                 S::TBody,    S::TBodyEnd, S::TFoot,     S::TFootEnd};
     const TSymbolSet structure = cellStop + TSymbolSet{S::THead, S::THeadEnd, S::TBody,
                                                        S::TBodyEnd, S::TFoot, S::TFootEnd,
                                                        S::ColGroupEnd};
