@@ -210,161 +210,173 @@ void THtmlParser::DoTable() {
         closeTo(groupDepth);
     };
 
-    Next();
-    while (Sy() != S::TableEnd && Sy() != S::CaptionEnd && Sy() != S::EndOfInput) {
-        const TSymbol sy = Sy();
-        if (sy == S::Td || sy == S::Th) {
-            closeCell();
-            if (!row) {
-                openRow(false);
-            }
-            if (!manager && !cols.empty()) {
-                manager = std::make_unique<TCellManager>(static_cast<int>(cols.size()));
-            }
-            anyCell = true;
-            TAttributeList attributes = std::move(Reader.Attributes());
-            if (CanOpen()) {
-                OpenElement(sy == S::Td ? "td" : "th", {}, &attributes);
-            }
-            TProperties& cp = Top();
-            const TAttribute* va = attributes.Find(S::VAlign);
-            int vAlign = VAlignOf(va != nullptr ? va->Value : std::string(), row->VAlign);
-            cellColumn = 0;
-            if (manager) {
-                cellColumn = manager->FindColumn(rowIndex);
-                if (cellColumn < static_cast<int>(cols.size())) {
-                    const TColObj& col = cols[static_cast<std::size_t>(cellColumn)];
-                    if (col.ColVAlign != 0) {
-                        vAlign = col.ColVAlign;
-                    }
-                    if (!col.ColAlign.empty()) {
-                        cp.SetIfNotAssigned(P::TextAlign, TPropValue(col.ColAlign));
-                    }
-                }
-            }
-            if (const TAttribute* a = attributes.Find(S::Align)) {
-                const std::string own = AlignOf(a->Value);
-                if (!own.empty()) {
-                    cp.SetIfNotAssigned(P::TextAlign, TPropValue(own));
-                }
-            }
-            if (cp[P::TextAlign].Is("none") || !cp[P::TextAlign].IsSet()) {
-                cp.SetValue(P::TextAlign, TPropValue(sy == S::Td ? "left" : "center"));
-            }
-            cell = std::make_unique<TCellObj>(&Doc, attributes, cp, vAlign);
-            const TAttribute* width = attributes.Find(S::Width);
-            NoBreak = attributes.Find(S::NoWrap) != nullptr &&
-                      (width == nullptr || width->Value.find('%') != std::string::npos);
-            Flow = cell->Cell.get();
-            Reader.SkipWhiteSpace();
-            Next();
-            DoBody(cellStop);
-            CloseSection();
-            Flow = outer;
-        } else if (sy == S::TdEnd || sy == S::ThEnd) {
-            closeCell();
-            Next();
-        } else if (sy == S::Tr) {
-            closeRow();
-            openRow(true);
-            Next();
-        } else if (sy == S::TrEnd) {
-            closeRow();
-            Next();
-        } else if (sy == S::THead || sy == S::TBody || sy == S::TFoot || sy == S::THeadEnd ||
-                   sy == S::TBodyEnd || sy == S::TFootEnd) {
-            closeRow();
-            closeTo(depth + (opened ? 1 : 0));
-            group = TRowKind::Body;
-            if (sy == S::THead && t->Rows.empty()) {
-                group = TRowKind::Header;
-            } else if (sy == S::TFoot) {
-                group = TRowKind::Footer;
-            }
-            if ((sy == S::THead || sy == S::TBody || sy == S::TFoot) && CanOpen()) {
-                OpenElement(sy == S::THead ? "thead" : sy == S::TBody ? "tbody" : "tfoot");
-            }
-            groupDepth = Stack.Count();
-            Next();
-        } else if (sy == S::Caption) {
-            closeCell();
-            const TAttribute* a = FindAttr(S::Align);
-            if (a != nullptr && LowerAscii(a->Value) == "bottom") {
-                captionTop = false;
-            }
-            const std::size_t before = Stack.Count();
-            if (CanOpen()) {
-                OpenElement("caption");
-            }
-            if (!caption) {
-                caption = std::make_unique<TBlock>(&Doc, nullptr, nullptr, Top());
-            }
-            Flow = caption->ContentFlow();
-            Reader.SkipWhiteSpace();
-            Next();
-            DoBody(cellStop);
-            CloseSection();
-            TBlock::DropTrailingMargin(*caption->ContentFlow());
-            Flow = outer;
-            closeTo(before);
-            if (Sy() == S::CaptionEnd) {
-                Next();
-            }
-        } else if (sy == S::ColGroup || sy == S::Col) {
-            if (!anyCell) {
-                TColObj described = sy == S::Col ? groupDefaults : TColObj{};
-                if (const TAttribute* w = FindAttr(S::Width); w != nullptr && w->NumValue > 0) {
-                    described.WidthIsPercent = w->Value.find('%') != std::string::npos;
-                    described.ColWidth = described.WidthIsPercent ? std::min<int>(w->NumValue, 100) * 10
-                                                        : std::min<int>(w->NumValue, 100000);
-                }
-                if (const TAttribute* al = FindAttr(S::Align)) {
-                    described.ColAlign = AlignOf(al->Value);
-                }
-                if (const TAttribute* v = FindAttr(S::VAlign)) {
-                    described.ColVAlign = VAlignOf(v->Value, 0);
-                }
-                if (sy == S::ColGroup) {
-                    groupDefaults = described;
-                } else {
-                    const TAttribute* span = FindAttr(S::Span);
-                    const int count = std::clamp<int>(span != nullptr ? span->NumValue : 1, 1, 100);
-                    for (int k = 0; k < count && cols.size() < 100; ++k) {
-                        cols.push_back(described);
-                        t->AddColumn(described);
-                    }
-                }
-            }
-            Next();
-        } else if (sy == S::ColGroupEnd || sy == S::UnlistedTag ||
-                   (sy == S::TextRun && Reader.Token().Text() == u" ")) {
-            if (sy == S::ColGroupEnd) {
-                groupDefaults = TColObj{};
-            }
-            Next();
-        } else {
-            // Content outside any cell is shown in the flow that holds the table.
-            DoBody(structure);
-            CloseSection();
+    // What was read so far becomes the table, also when the page ends in a broken
+    // construct: the flows must never be left pointing into a cell that is gone.
+    auto finish = [&] {
+        closeRow();
+        for (auto& foot : footRows) {
+            t->AddRow(std::move(foot));
         }
+        closeTo(depth + (opened ? 1 : 0));
+        NoBreak = savedNoBreak;
+        Flow = outer;
+        TProperties& blockProps = Top();
+        if (caption) {
+            auto block = std::make_unique<TTableBlock>(&Doc, &tableAttrs, nullptr, blockProps,
+                                                       std::move(table), align);
+            Flow->AddSection(std::make_unique<TTableAndCaptionBlock>(
+                &Doc, Flow, blockProps, std::move(block), std::move(caption), captionTop, align));
+        } else {
+            Flow->AddSection(std::make_unique<TTableBlock>(&Doc, &tableAttrs, Flow, blockProps,
+                                                           std::move(table), align));
+        }
+    };
+    try {
+        Next();
+        while (Sy() != S::TableEnd && Sy() != S::CaptionEnd && Sy() != S::EndOfInput) {
+            const TSymbol sy = Sy();
+            if (sy == S::Td || sy == S::Th) {
+                closeCell();
+                if (!row) {
+                    openRow(false);
+                }
+                if (!manager && !cols.empty()) {
+                    manager = std::make_unique<TCellManager>(static_cast<int>(cols.size()));
+                }
+                anyCell = true;
+                TAttributeList attributes = std::move(Reader.Attributes());
+                if (CanOpen()) {
+                    OpenElement(sy == S::Td ? "td" : "th", {}, &attributes);
+                }
+                TProperties& cp = Top();
+                const TAttribute* va = attributes.Find(S::VAlign);
+                int vAlign = VAlignOf(va != nullptr ? va->Value : std::string(), row->VAlign);
+                cellColumn = 0;
+                if (manager) {
+                    cellColumn = manager->FindColumn(rowIndex);
+                    if (cellColumn < static_cast<int>(cols.size())) {
+                        const TColObj& col = cols[static_cast<std::size_t>(cellColumn)];
+                        if (col.ColVAlign != 0) {
+                            vAlign = col.ColVAlign;
+                        }
+                        if (!col.ColAlign.empty()) {
+                            cp.SetIfNotAssigned(P::TextAlign, TPropValue(col.ColAlign));
+                        }
+                    }
+                }
+                if (const TAttribute* a = attributes.Find(S::Align)) {
+                    const std::string own = AlignOf(a->Value);
+                    if (!own.empty()) {
+                        cp.SetIfNotAssigned(P::TextAlign, TPropValue(own));
+                    }
+                }
+                if (cp[P::TextAlign].Is("none") || !cp[P::TextAlign].IsSet()) {
+                    cp.SetValue(P::TextAlign, TPropValue(sy == S::Td ? "left" : "center"));
+                }
+                cell = std::make_unique<TCellObj>(&Doc, attributes, cp, vAlign);
+                const TAttribute* width = attributes.Find(S::Width);
+                NoBreak = attributes.Find(S::NoWrap) != nullptr &&
+                          (width == nullptr || width->Value.find('%') != std::string::npos);
+                Flow = cell->Cell.get();
+                Reader.SkipWhiteSpace();
+                Next();
+                DoBody(cellStop);
+                CloseSection();
+                Flow = outer;
+            } else if (sy == S::TdEnd || sy == S::ThEnd) {
+                closeCell();
+                Next();
+            } else if (sy == S::Tr) {
+                closeRow();
+                openRow(true);
+                Next();
+            } else if (sy == S::TrEnd) {
+                closeRow();
+                Next();
+            } else if (sy == S::THead || sy == S::TBody || sy == S::TFoot || sy == S::THeadEnd ||
+                       sy == S::TBodyEnd || sy == S::TFootEnd) {
+                closeRow();
+                closeTo(depth + (opened ? 1 : 0));
+                group = TRowKind::Body;
+                if (sy == S::THead && t->Rows.empty()) {
+                    group = TRowKind::Header;
+                } else if (sy == S::TFoot) {
+                    group = TRowKind::Footer;
+                }
+                if ((sy == S::THead || sy == S::TBody || sy == S::TFoot) && CanOpen()) {
+                    OpenElement(sy == S::THead ? "thead" : sy == S::TBody ? "tbody" : "tfoot");
+                }
+                groupDepth = Stack.Count();
+                Next();
+            } else if (sy == S::Caption) {
+                closeCell();
+                const TAttribute* a = FindAttr(S::Align);
+                if (a != nullptr && LowerAscii(a->Value) == "bottom") {
+                    captionTop = false;
+                }
+                const std::size_t before = Stack.Count();
+                if (CanOpen()) {
+                    OpenElement("caption");
+                }
+                if (!caption) {
+                    caption = std::make_unique<TBlock>(&Doc, nullptr, nullptr, Top());
+                }
+                Flow = caption->ContentFlow();
+                Reader.SkipWhiteSpace();
+                Next();
+                DoBody(cellStop);
+                CloseSection();
+                TBlock::DropTrailingMargin(*caption->ContentFlow());
+                Flow = outer;
+                closeTo(before);
+                if (Sy() == S::CaptionEnd) {
+                    Next();
+                }
+            } else if (sy == S::ColGroup || sy == S::Col) {
+                if (!anyCell) {
+                    TColObj described = sy == S::Col ? groupDefaults : TColObj{};
+                    if (const TAttribute* w = FindAttr(S::Width); w != nullptr && w->NumValue > 0) {
+                        described.WidthIsPercent = w->Value.find('%') != std::string::npos;
+                        described.ColWidth = described.WidthIsPercent ? std::min<int>(w->NumValue, 100) * 10
+                                                            : std::min<int>(w->NumValue, 100000);
+                    }
+                    if (const TAttribute* al = FindAttr(S::Align)) {
+                        described.ColAlign = AlignOf(al->Value);
+                    }
+                    if (const TAttribute* v = FindAttr(S::VAlign)) {
+                        described.ColVAlign = VAlignOf(v->Value, 0);
+                    }
+                    if (sy == S::ColGroup) {
+                        groupDefaults = described;
+                    } else {
+                        const TAttribute* span = FindAttr(S::Span);
+                        const int count = std::clamp<int>(span != nullptr ? span->NumValue : 1, 1, 100);
+                        for (int k = 0; k < count && cols.size() < 100; ++k) {
+                            cols.push_back(described);
+                            t->AddColumn(described);
+                        }
+                    }
+                }
+                Next();
+            } else if (sy == S::ColGroupEnd || sy == S::UnlistedTag ||
+                       (sy == S::TextRun && Reader.Token().Text() == u" ")) {
+                if (sy == S::ColGroupEnd) {
+                    groupDefaults = TColObj{};
+                }
+                Next();
+            } else {
+                // Content outside any cell is shown in the flow that holds the table.
+                DoBody(structure);
+                CloseSection();
+            }
+        }
+    } catch (...) {
+        finish();
+        closeTo(depth);
+        --TableDepth;
+        throw;
     }
-    closeRow();
-    for (auto& foot : footRows) {
-        t->AddRow(std::move(foot));
-    }
-    closeTo(depth + (opened ? 1 : 0));
-    NoBreak = savedNoBreak;
-    Flow = outer;
-    TProperties& blockProps = Top();
-    if (caption) {
-        auto block = std::make_unique<TTableBlock>(&Doc, &tableAttrs, nullptr, blockProps,
-                                                   std::move(table), align);
-        Flow->AddSection(std::make_unique<TTableAndCaptionBlock>(
-            &Doc, Flow, blockProps, std::move(block), std::move(caption), captionTop, align));
-    } else {
-        Flow->AddSection(std::make_unique<TTableBlock>(&Doc, &tableAttrs, Flow, blockProps,
-                                                       std::move(table), align));
-    }
+    finish();
     closeTo(depth);
     --TableDepth;
     if (Sy() == S::TableEnd) {

@@ -171,6 +171,16 @@ TEST_F(TableTest, HostileSpansStayBounded) {
     EXPECT_LE(entries, static_cast<std::size_t>(ThtmlTable::MaxGridCells) + 300);
 }
 
+TEST_F(TableTest, PageEndingInsideACellKeepsTheTable) {
+    // An unterminated comment stops the parse inside the cell.
+    Parse("<table><tr><td>kept<td><b>also<!-- open");
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0]->Rows.size(), 1u);
+    EXPECT_EQ(tables[0]->Rows[0]->Cells.size(), 2u);
+    EXPECT_EQ(doc.FindForward(0, u"also", false), tables[0]->Rows[0]->Cells[1]->Cell->StartIndex);
+}
+
 TEST_F(TableTest, CaptionBlockOrdersCaptionAndTable) {
     Parse("<table><caption align=bottom>cap</caption><tr><td>c</table>");
     TCellBasic& body = *dynamic_cast<TBlock*>(doc[0])->MyCell;
