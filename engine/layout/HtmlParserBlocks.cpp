@@ -313,78 +313,7 @@ void THtmlParser::DoDivision(const TSymbolSet& s) {
 }
 
 // ---- tables ----
-
-// Tables are read so that nothing in them is lost: each cell's content goes into the flow
-// in source order, a cell or row starting a new line. The grid itself is laid out once the
-// table model exists; this is where it will be built.
-void THtmlParser::DoTable() {
-    if (TableDepth >= MaxTableDepth || Nesting >= MaxParseNesting) {
-        Next(); // the tag is ignored, the content read as if it were not there
-        return;
-    }
-    TNestingGuard guard(*this);
-    ++TableDepth;
-    EndLink();
-    CloseSection();
-    const std::size_t depth = Stack.Count();
-    if (CanOpen()) {
-        OpenElement("table");
-    }
-    const TSymbolSet cellStop = {S::TableEnd, S::Td,      S::TdEnd,      S::Tr,  S::TrEnd,
-                                 S::Th,       S::ThEnd,   S::Caption,    S::CaptionEnd,
-                                 S::Col,      S::ColGroup};
-    const TSymbolSet structure = cellStop + TSymbolSet{S::THead, S::THeadEnd, S::TBody,
-                                                       S::TBodyEnd, S::TFoot, S::TFootEnd,
-                                                       S::ColGroupEnd};
-    auto closeTo = [&](std::size_t count) {
-        while (Stack.Count() > count) {
-            CloseElement(Stack.Last()->ElemTag);
-        }
-    };
-    Next();
-    while (Sy() != S::TableEnd && Sy() != S::EndOfInput) {
-        const TSymbol sy = Sy();
-        if (sy == S::Td || sy == S::Th || sy == S::Caption) {
-            CloseSection();
-            closeTo(depth + 1);
-            const bool saveNoBreak = NoBreak;
-            if (CanOpen()) {
-                OpenElement(sy == S::Td ? "td" : sy == S::Th ? "th" : "caption");
-                if (sy == S::Th && !Top().IsAssigned(TPropIndex::TextAlign)) {
-                    Top().SetValue(TPropIndex::TextAlign, TPropValue("center"));
-                }
-                ApplyAlign(Reader.Attributes());
-            }
-            NoBreak = sy != S::Caption && FindAttr(S::NoWrap) != nullptr &&
-                      FindAttr(S::Width) == nullptr;
-            Reader.SkipWhiteSpace();
-            Next();
-            DoBody(cellStop);
-            CloseSection();
-            NoBreak = saveNoBreak;
-            closeTo(depth + 1);
-            if (Sy() == S::CaptionEnd) {
-                Next();
-            }
-        } else if (structure.Contains(sy) || sy == S::UnlistedTag ||
-                   (sy == S::TextRun && Reader.Token().Text() == u" ")) {
-            if (sy == S::Tr || sy == S::TrEnd) {
-                CloseSection();
-                closeTo(depth + 1);
-            }
-            Next();
-        } else {
-            // Content outside any cell is shown in the flow that holds the table.
-            DoBody(structure);
-        }
-    }
-    CloseSection();
-    closeTo(depth);
-    --TableDepth;
-    if (Sy() == S::TableEnd) {
-        Next();
-    }
-}
+// The table procedure lives in HtmlParserTable.cpp.
 
 // ---- elements read on their own ----
 

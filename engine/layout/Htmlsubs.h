@@ -13,3 +13,5 @@
 #include "engine/layout/SectionBase.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SpecialBlocks.h"
+#include "engine/layout/Table.h"
+#include "engine/layout/TableBlock.h"

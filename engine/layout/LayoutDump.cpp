@@ -193,6 +193,8 @@ public:
             Section(*text, indent);
         } else if (const auto* block = dynamic_cast<const TBlock*>(&s)) {
             Block(*block, indent);
+        } else if (const auto* table = dynamic_cast<const ThtmlTable*>(&s)) {
+            Table(*table, indent);
         } else if (const auto* rule = dynamic_cast<const THorzLine*>(&s)) {
             Pad(indent);
             Out << "HorzLine y=" << rule->LayoutY << " x=" << rule->HrX << " w=" << rule->HrWidth
@@ -200,6 +202,56 @@ public:
         } else {
             Pad(indent);
             Out << s.KindName() << " y=" << s.LayoutY << " h=" << s.Height << "\n";
+        }
+    }
+
+    static void List(std::ostringstream& out, const std::vector<int>& v) {
+        out << "[";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            out << (i == 0 ? "" : ",") << v[i];
+        }
+        out << "]";
+    }
+
+    void Table(const ThtmlTable& t, int indent) {
+        Pad(indent);
+        Out << "Table y=" << t.LayoutY << " x=" << t.LayoutX << " w=" << t.TableWidth
+            << " h=" << t.Height << " index=" << t.StartIndex << "+" << t.Length
+            << " cols=" << t.NumCols << " spacing=" << t.CellSpacing
+            << " padding=" << t.CellPadding << " border=" << t.BorderWidth << " widths=";
+        List(Out, t.Widths);
+        Out << " heights=";
+        List(Out, t.Heights);
+        Out << "\n";
+        const std::vector<int> colX = t.ColumnX();
+        int y = t.LayoutY;
+        for (std::size_t r = 0; r < t.Rows.size(); ++r) {
+            const TCellList& row = *t.Rows[r];
+            Pad(indent + 1);
+            Out << "Row " << r << " y=" << y << " h=" << row.RowHeight;
+            if (row.RowType != TRowKind::Body) {
+                Out << (row.RowType == TRowKind::Header ? " head" : " foot");
+            }
+            Out << "\n";
+            for (std::size_t col = 0; col < row.Cells.size(); ++col) {
+                const TCellObj* c = row.Cells[col].get();
+                if (c == nullptr || c->IsFiller()) {
+                    continue;
+                }
+                Pad(indent + 2);
+                const int left = col < colX.size() ? t.LayoutX + colX[col] : 0;
+                Out << "Cell col=" << col << " span=" << c->ColSpan << "x" << c->RowSpan
+                    << " box=(" << left + t.CellSpacing << "," << y + t.CellSpacing << ")-("
+                    << left + c->Wd << "," << y + c->Ht << ") content=" << c->VSize
+                    << " valign=" << c->VAlign << " offset=" << c->YIndent
+                    << " index=" << c->Cell->StartIndex << "+" << c->Cell->Length;
+                if (c->Cell->BkGnd) {
+                    Out << " bg=" << std::hex << c->Cell->BkColor << std::dec;
+                }
+                Out << "\n";
+                Flow(*c->Cell, indent + 3);
+            }
+            y += row.RowHeight;
         }
     }
 

@@ -44,6 +44,14 @@ protected:
                 out.push_back(flow[i]);
                 if (auto* b = dynamic_cast<TBlock*>(flow[i]); b != nullptr && !b->Flattened) {
                     walk(*b->MyCell);
+                } else if (auto* t = dynamic_cast<ThtmlTable*>(flow[i])) {
+                    for (const auto& row : t->Rows) {
+                        for (const auto& c : row->Cells) {
+                            if (c && c->Cell) {
+                                walk(*c->Cell);
+                            }
+                        }
+                    }
                 }
             }
         };
