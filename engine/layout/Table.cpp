@@ -63,7 +63,7 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList& attributes, TPr
     }
     // Only the values that place content in a cell count.
     if (const auto va = props.GetVertAlign()) {
-        if (*va == TAlignment::Top || *va == TAlignment::Middle || *va == TAlignment::Bottom) {
+        if (*va == TVerticalAlign::Top || *va == TVerticalAlign::Middle || *va == TVerticalAlign::Bottom) {
             VAlign = static_cast<int>(*va);
         }
     }
