@@ -1,6 +1,7 @@
 // The history of pages shown, the visited-links list, resolving link names to files, and
 // what a click on a link does.
 
+#include "engine/parse/UrlHelpers.h"
 #include "engine/view/Htmlview.h"
 #include "platform/PaintPanel.h"
 #include "platform/TextCompare.h"
@@ -31,18 +32,6 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
         }
     }
     return false;
-}
-
-std::string Trim(std::string_view s) {
-    std::size_t a = 0;
-    std::size_t b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') {
-        ++a;
-    }
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') {
-        --b;
-    }
-    return std::string(s.substr(a, b - a));
 }
 
 // A file URL or link as a path of this system: %hh escapes decoded, a "file:" prefix
@@ -93,7 +82,7 @@ std::string THTMLViewer::ExpandName(const std::string& name) {
     if (scheme != std::string::npos && scheme > 0 && !ContainsNoCase(name, "file://")) {
         return name;
     }
-    std::string path = LinkToPath(Trim(name));
+    std::string path = LinkToPath(TrimAscii(name));
     if (path.empty()) {
         return path;
     }
