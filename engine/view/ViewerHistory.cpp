@@ -40,18 +40,7 @@ std::string LinkToPath(std::string_view link) {
     std::string out;
     out.reserve(link.size());
     for (std::size_t i = 0; i < link.size(); ++i) {
-        const auto hex = [](char c) {
-            if (c >= '0' && c <= '9') {
-                return c - '0';
-            }
-            if (c >= 'a' && c <= 'f') {
-                return c - 'a' + 10;
-            }
-            if (c >= 'A' && c <= 'F') {
-                return c - 'A' + 10;
-            }
-            return -1;
-        };
+        const auto hex = HexDigitValue;
         if (link[i] == '%' && i + 2 < link.size() && hex(link[i + 1]) >= 0 &&
             hex(link[i + 2]) >= 0) {
             out += static_cast<char>(hex(link[i + 1]) * 16 + hex(link[i + 2]));
