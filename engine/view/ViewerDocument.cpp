@@ -97,10 +97,6 @@ void DropBackgroundImage(TSectionList& doc) {
     doc.BackgroundBitmap.reset();
 }
 
-int YOffset(const TSectionList& doc) {
-    return doc.YOffset;
-}
-
 void SetYOffset(TSectionList& doc, int y) {
     if (doc.YOffset != y) {
         doc.YOffset = y;
@@ -108,45 +104,9 @@ void SetYOffset(TSectionList& doc, int y) {
     }
 }
 
-int SelStart(const TSectionList& doc) {
-    return doc.SelStart;
-}
-
-int SelEnd(const TSectionList& doc) {
-    return doc.SelEnd;
-}
-
 void SetSelection(TSectionList& doc, int start, int end) {
     doc.SelStart = start;
     doc.SelEnd = end;
-}
-
-int Length(const TSectionList& doc) {
-    return doc.Length;
-}
-
-TColor Background(const TSectionList& doc) {
-    return doc.Background;
-}
-
-bool BackgroundFixed(const TSectionList& doc) {
-    return doc.BackgroundPos.Fixed;
-}
-
-bool Printing(const TSectionList& doc) {
-    return doc.Printing;
-}
-
-int CycleNumber(const TSectionList& doc) {
-    return doc.CycleNumber;
-}
-
-std::uint32_t EncodePosition(const TSectionList& doc, int y) {
-    return doc.EncodePosition(y);
-}
-
-int DecodePosition(const TSectionList& doc, std::uint32_t value) {
-    return doc.DecodePosition(value);
 }
 
 int AnchorY(const TSectionList& doc, const std::string& name) {

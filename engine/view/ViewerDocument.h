@@ -1,7 +1,9 @@
 #pragma once
-// The viewer's window onto its document: the narrow set of document operations the
-// control code needs, so the control files stay free of the model's headers.
+// The document operations the viewer control combines from several model calls: creating
+// and preparing a document, laying it out and painting it, its background picture,
+// anchors and link runs. Plain fields of the document are read directly.
 
+#include "engine/layout/SectionList.h"
 #include "platform/Colors.h"
 #include "platform/Geometry.h"
 
@@ -15,7 +17,6 @@
 namespace qv {
 
 class TCanvas;
-class TSectionList;
 
 struct TSectionListDeleter {
     void operator()(TSectionList* doc) const;
@@ -67,20 +68,10 @@ std::string BackgroundName(const TSectionList& doc);
 bool SetBackgroundImage(TSectionList& doc, std::string_view bytes);
 void DropBackgroundImage(TSectionList& doc);
 
-int YOffset(const TSectionList& doc);
 // Moves the window; form controls are placed again by the next paint.
 void SetYOffset(TSectionList& doc, int y);
-int SelStart(const TSectionList& doc);
-int SelEnd(const TSectionList& doc);
 void SetSelection(TSectionList& doc, int start, int end);
-int Length(const TSectionList& doc);
-TColor Background(const TSectionList& doc);
-bool BackgroundFixed(const TSectionList& doc);
-bool Printing(const TSectionList& doc);
-int CycleNumber(const TSectionList& doc);
 
-std::uint32_t EncodePosition(const TSectionList& doc, int y);
-int DecodePosition(const TSectionList& doc, std::uint32_t value);
 // The y of a named anchor or ID ("#" in front allowed, case ignored); -1 when none.
 int AnchorY(const TSectionList& doc, const std::string& name);
 

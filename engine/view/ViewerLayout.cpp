@@ -171,14 +171,14 @@ void THTMLViewer::ScrollTo(int y) {
 // Moves the view by a bar or key movement: a pure shift of the pixels when the page
 // background scrolls with the text, else a full repaint.
 void THTMLViewer::ScrollBy(int dy, bool blit) {
-    const int old = viewer_doc::YOffset(*FSectionList);
+    const int old = FSectionList->YOffset;
     const int y = std::clamp(old + dy, 0, std::max(0, MaxVert - SurfaceHeight()));
     FVScrollBar->SetPosition(y);
     if (y == old) {
         return;
     }
     viewer_doc::SetYOffset(*FSectionList, y);
-    if (blit && !viewer_doc::BackgroundFixed(*FSectionList)) {
+    if (blit && !FSectionList->BackgroundPos.Fixed) {
         FPaintPanel->ScrollSurface(0, old - y);
     } else {
         FPaintPanel->Invalidate();
@@ -186,7 +186,7 @@ void THTMLViewer::ScrollBy(int dy, bool blit) {
 }
 
 int THTMLViewer::VScrollBarPosition() const {
-    return viewer_doc::YOffset(*FSectionList);
+    return FSectionList->YOffset;
 }
 
 int THTMLViewer::HScrollBarPosition() const {
@@ -200,11 +200,11 @@ void THTMLViewer::SetHScrollBarPosition(int x) {
 }
 
 std::uint32_t THTMLViewer::Position() const {
-    return viewer_doc::EncodePosition(*FSectionList, VScrollBarPosition());
+    return FSectionList->EncodePosition(VScrollBarPosition());
 }
 
 void THTMLViewer::SetPosition(std::uint32_t value) {
-    ScrollTo(viewer_doc::DecodePosition(*FSectionList, value));
+    ScrollTo(FSectionList->DecodePosition(value));
 }
 
 bool THTMLViewer::ScrollToAnchor(const std::string& anchor) {

@@ -283,7 +283,7 @@ void THTMLViewer::LoadDocument(const std::string& reference, int fileType, const
             ScrollTo(0);
             SetHScrollBarPosition(0);
         } else {
-            ScrollTo(viewer_doc::YOffset(*FSectionList));
+            ScrollTo(FSectionList->YOffset);
         }
         FPaintPanel->Invalidate();
         FBusy = false;

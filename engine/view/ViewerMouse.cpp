@@ -18,7 +18,7 @@ namespace qv {
 
 void THTMLViewer::HTMLPaint(TComponent*, TCanvas& canvas, const TRect& rect) {
     UpdateBorder();
-    if (FBusy || viewer_doc::Printing(*FSectionList)) {
+    if (FBusy || FSectionList->Printing) {
         return;
     }
     viewer_doc::Draw(*FSectionList, canvas, rect, FHScrollPos, SurfaceWidth(), SurfaceHeight(),
@@ -26,11 +26,11 @@ void THTMLViewer::HTMLPaint(TComponent*, TCanvas& canvas, const TRect& rect) {
 }
 
 int THTMLViewer::SelStart() const {
-    return viewer_doc::SelStart(*FSectionList);
+    return FSectionList->SelStart;
 }
 
 int THTMLViewer::SelEnd() const {
-    return viewer_doc::SelEnd(*FSectionList);
+    return FSectionList->SelEnd;
 }
 
 int THTMLViewer::SelLength() const {
@@ -45,7 +45,7 @@ void THTMLViewer::SelectAll() {
     if (FNoSelect) {
         return;
     }
-    viewer_doc::SetSelection(*FSectionList, 0, viewer_doc::Length(*FSectionList));
+    viewer_doc::SetSelection(*FSectionList, 0, FSectionList->Length);
     FPaintPanel->Invalidate();
 }
 

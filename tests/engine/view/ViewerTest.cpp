@@ -200,7 +200,7 @@ TEST_F(ViewerTest, LayoutAndScrollBarRules) {
 
 TEST_F(ViewerTest, LongSourceIsLaidOutOnceWithTheBarAssumed) {
     const int s = ScrollBarThickness();
-    const auto cycle = [&] { return viewer_doc::CycleNumber(viewer->Document()); };
+    const auto cycle = [&] { return viewer->Document().CycleNumber; };
     // A page that needs the bar: laid out at full width, then again narrower.
     int before = cycle();
     viewer->LoadFromString(Paragraphs(40), "a.htm");
@@ -249,9 +249,7 @@ TEST_F(ViewerTest, HistoryPushesOverwritesAndTrims) {
     ASSERT_EQ(viewer->History().size(), 3u);
     EXPECT_EQ(viewer->History()[0], files[4]);
     EXPECT_EQ(viewer->History()[1], files[4]);
-    const auto decode = [&](std::uint32_t pos) {
-        return viewer_doc::DecodePosition(viewer->Document(), pos);
-    };
+    const auto decode = [&](std::uint32_t pos) { return viewer->Document().DecodePosition(pos); };
     EXPECT_EQ(decode(viewer->PositionHistory()[1].Pos), 0);
     EXPECT_EQ(decode(viewer->PositionHistory()[0].Pos), viewer->VScrollBarPosition());
     EXPECT_EQ(viewer->PositionHistory()[0].FileType, HTMLType);
