@@ -13,14 +13,6 @@ namespace {
 
 using P = TPropIndex;
 
-int& At(TVMarginArray& m, TPropIndex p) {
-    return m.V[static_cast<std::size_t>(Idx(p))];
-}
-
-int NoAuto(int v) {
-    return v == Auto ? 0 : v;
-}
-
 TTextAlign BlockAlignOf(const TPropValue& v) {
     if (v.Is("right")) {
         return TTextAlign::Right;
@@ -41,8 +33,8 @@ int CollapsePair(int t, int b) {
 
 } // namespace
 
-TBlock::TBlock(TSectionList* document, const TAttributeList* attributes,
-               TCellBasic* containingFlow, TProperties& props)
+TBlock::TBlock(TSectionList* document, const TAttributeList* attributes, TCellBasic* containingFlow,
+               TProperties& props)
     : TSectionBase(document), OwnerCell(containingFlow) {
     MyCell = std::make_unique<TBlockCell>(document, this);
     MyCell->OwnerTag = props.ElemTag;
@@ -116,11 +108,11 @@ TBlock::TBlock(TSectionList* document, const TBlock& source)
       HideOverflow(source.HideOverflow), BreakBefore(source.BreakBefore),
       BreakAfter(source.BreakAfter), KeepIntact(source.KeepIntact),
       HasBorderStyle(source.HasBorderStyle), BlockAlign(source.BlockAlign),
-      BGBitmap(source.BGBitmap), BGImageName(source.BGImageName), BGPos(source.BGPos), TagClass(source.TagClass),
-      BlockTitle(source.BlockTitle), WidthIsPercent(source.WidthIsPercent),
-      Flattened(source.Flattened), TopOverride(source.TopOverride),
-      BottomOverride(source.BottomOverride), DefaultTop(source.DefaultTop),
-      DefaultBottom(source.DefaultBottom) {
+      BGBitmap(source.BGBitmap), BGImageName(source.BGImageName), BGPos(source.BGPos),
+      TagClass(source.TagClass), BlockTitle(source.BlockTitle),
+      WidthIsPercent(source.WidthIsPercent), Flattened(source.Flattened),
+      TopOverride(source.TopOverride), BottomOverride(source.BottomOverride),
+      DefaultTop(source.DefaultTop), DefaultBottom(source.DefaultBottom) {
     MargArrayO = std::make_unique<TProperties>();
     MargArrayO->Copy(*source.MargArrayO);
     MyCell = std::make_unique<TBlockCell>(document, this);
@@ -145,17 +137,17 @@ std::unique_ptr<TSectionBase> TBlock::Duplicate(TSectionList* document) const {
 TVMarginArray TBlock::ResolveBox(int baseWidth, int baseHeight) const {
     TVMarginArray m = MargArrayO->GetBoxValues(baseWidth, baseHeight, EmSize, ExSize);
     if (TopOverride) {
-        At(m, P::MarginTop) = *TopOverride;
+        m[P::MarginTop] = *TopOverride;
     }
     if (BottomOverride) {
-        At(m, P::MarginBottom) = *BottomOverride;
+        m[P::MarginBottom] = *BottomOverride;
     }
     if (Flattened) {
         for (int i = Idx(P::MarginTop); i <= Idx(P::BorderLeftWidth); ++i) {
             m.V[static_cast<std::size_t>(i)] = 0;
         }
-        At(m, P::Width) = Auto;
-        At(m, P::Height) = 0;
+        m[P::Width] = Auto;
+        m[P::Height] = 0;
         m.AutoCount = 1;
     }
     return m;
@@ -210,10 +202,9 @@ void TBlock::CollapseMargins() {
         TopOverride = 0;
     } else if (OwnerCell->OwnerTag == "default" || OwnerCell->OwnerTag == "body") {
         const auto* flow = dynamic_cast<const TBlockCell*>(OwnerCell);
-        const int ownerTop =
-            (flow != nullptr && flow->OwnerBlock != nullptr)
-                ? flow->OwnerBlock->ResolveBox(400, 400)[P::MarginTop]
-                : 0;
+        const int ownerTop = (flow != nullptr && flow->OwnerBlock != nullptr)
+                                 ? flow->OwnerBlock->ResolveBox(400, 400)[P::MarginTop]
+                                 : 0;
         TopOverride = std::max(0, top - ownerTop);
     }
 }
@@ -242,15 +233,15 @@ void TBlock::DropTrailingMargin(TCellBasic& flow) {
 int TBlock::ResolveWidth(TCanvas* canvas, int availableWidth, int, int autoCount) {
     TVMarginArray& m = MargArray;
     const int w = availableWidth;
-    const int h = m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] +
-                  m[P::BorderRightWidth];
+    const int h =
+        m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] + m[P::BorderRightWidth];
     int contentMin = 0;
     int contentMax = 0;
     MyCell->WidthRange(canvas, contentMin, contentMax);
     int width = m[P::Width];
     const bool hideApplies = HideOverflow && width != Auto && width > 20;
-    int& ml = At(m, P::MarginLeft);
-    int& mr = At(m, P::MarginRight);
+    int& ml = m[P::MarginLeft];
+    int& mr = m[P::MarginRight];
     const auto automatic = [&] {
         const int margins = NoAuto(ml) + NoAuto(mr);
         if (IsAbsolute()) {
@@ -361,8 +352,9 @@ void TBlock::BuildDrawList() {
         s->OwnerBlock = this;
         DrawList.push_back(s);
     }
-    std::stable_sort(DrawList.begin(), DrawList.end(),
-                     [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
+    std::stable_sort(
+        DrawList.begin(), DrawList.end(),
+        [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
 }
 
 } // namespace qv

@@ -20,10 +20,6 @@ namespace {
 
 using P = TPropIndex;
 
-int NoAuto(int v) {
-    return v == Auto ? 0 : v;
-}
-
 // Boxes further than this outside the window are skipped whole.
 constexpr int PaintMargin = 40;
 

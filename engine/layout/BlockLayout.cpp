@@ -12,10 +12,6 @@ namespace {
 
 using P = TPropIndex;
 
-int NoAuto(int v) {
-    return v == Auto ? 0 : v;
-}
-
 } // namespace
 
 int TBlock::LayoutContent(const TLayoutPlace& at, IndentManager& im, int contentX, int& cursor,
@@ -100,8 +96,8 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
                     m[P::BorderRightWidth];
         }
     }
-    const int h = m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] +
-                  m[P::BorderRightWidth];
+    const int h =
+        m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] + m[P::BorderRightWidth];
     NewWidth = ResolveWidth(at.Canvas, w, at.HeightBasis(), m.AutoCount);
     if (WidthIsPercent) {
         NewWidth = std::min(NewWidth, w - h - m[P::MarginLeft] - m[P::MarginRight]);
@@ -119,8 +115,8 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
 
     int contentX = 0;
     if (FloatLR == 5) {
-        contentX = std::max(x, outer.LeftSide(top)) + ml + m[P::PaddingLeft] +
-                   m[P::BorderLeftWidth];
+        contentX =
+            std::max(x, outer.LeftSide(top)) + ml + m[P::PaddingLeft] + m[P::BorderLeftWidth];
     } else if (FloatLR == 6) {
         const int rightEdge = std::min(x + w, outer.RightSide(top));
         contentX = rightEdge - mr - m[P::PaddingRight] - m[P::BorderRightWidth] - NewWidth;

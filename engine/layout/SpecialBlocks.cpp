@@ -11,10 +11,6 @@ namespace {
 
 using P = TPropIndex;
 
-int NoAuto(int v) {
-    return v == Auto ? 0 : v;
-}
-
 TMarkerKind FromListStyle(TListStyle style) {
     switch (style) {
     case TListStyle::Circle:
@@ -106,8 +102,7 @@ int TBodyBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     return Height;
 }
 
-int TBodyBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
-                     int yRef) {
+int TBodyBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef) {
     // Layout placed the children already; the body adds no box of its own to paint.
     PaintChildren(canvas, clip, clipWidth, x, xRef, yRef);
     return LayoutY + Height;
@@ -145,7 +140,9 @@ TBlockLI::TBlockLI(TSectionList* document, const TAttributeList* attributes,
             Marker = TMarkerKind::None;
         } else {
             const int d = ((depth % 3) + 3) % 3;
-            Marker = d == 1 ? TMarkerKind::Disc : d == 2 ? TMarkerKind::Circle : TMarkerKind::Square;
+            Marker = d == 1   ? TMarkerKind::Disc
+                     : d == 2 ? TMarkerKind::Circle
+                              : TMarkerKind::Square;
         }
         break;
     case TListKind::Definition:
@@ -154,7 +151,8 @@ TBlockLI::TBlockLI(TSectionList* document, const TAttributeList* attributes,
     case TListKind::None: {
         Marker = TMarkerKind::Disc;
         const TPropValue& v = props[P::MarginLeft];
-        const bool given = (v.IsText() && !v.Text().empty()) || (v.IsNumber() && !v.IsIntValue(IntNull));
+        const bool given =
+            (v.IsText() && !v.Text().empty()) || (v.IsNumber() && !v.IsIntValue(IntNull));
         const bool zero = (v.IsNumber() && v.AsInt() == 0) || v.Is("0");
         if (!given || zero) {
             MargArrayO->SetValue(P::MarginLeft, TPropValue(std::int32_t{16}));
@@ -187,8 +185,7 @@ int TBlockLI::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     return height;
 }
 
-int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
-                   int yRef) {
+int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef) {
     const int below = TBlock::Draw(canvas, clip, clipWidth, x, xRef, yRef);
     if (Document == nullptr || DisplayNone || Hidden || FirstLineBaseline <= 0 ||
         Marker == TMarkerKind::None || Marker == TMarkerKind::Image) {
@@ -233,7 +230,7 @@ int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int
 
 std::u16string TBlockLI::MarkerText() const {
     static constexpr std::array<const char*, 20> Roman = {
-        "i",  "ii",  "iii",  "iv", "v",  "vi",  "vii",  "viii",  "ix",  "x",
+        "i",  "ii",  "iii",  "iv",  "v",  "vi",  "vii",  "viii",  "ix",  "x",
         "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix", "xx"};
     const int n = ListNumber;
     std::string text;
@@ -246,9 +243,9 @@ std::u16string TBlockLI::MarkerText() const {
         if (n < 1) {
             text = std::to_string(n);
         } else {
-            text = std::string(1, static_cast<char>(
-                                      (Marker == TMarkerKind::UpperAlpha ? 'A' : 'a') +
-                                      std::min(n, 26) - 1));
+            text =
+                std::string(1, static_cast<char>((Marker == TMarkerKind::UpperAlpha ? 'A' : 'a') +
+                                                 std::min(n, 26) - 1));
         }
         break;
     case TMarkerKind::LowerRoman:

@@ -16,14 +16,6 @@ namespace {
 
 using P = TPropIndex;
 
-int& At(TVMarginArray& m, TPropIndex p) {
-    return m.V[static_cast<std::size_t>(Idx(p))];
-}
-
-int NoAuto(int v) {
-    return v == Auto ? 0 : v;
-}
-
 } // namespace
 
 TTableBlock::TTableBlock(TSectionList* document, const TAttributeList* attributes,
@@ -44,7 +36,8 @@ TTableBlock::TTableBlock(TSectionList* document, const TAttributeList* attribute
     const TPropValue& w = props[P::Width];
     if (w.IsText() && w.Text().find('%') != std::string::npos) {
         WidthIsPercentGiven = true;
-        WidthGiven = std::clamp(static_cast<int>(std::strtod(w.Text().c_str(), nullptr) * 10), 0, 1000);
+        WidthGiven =
+            std::clamp(static_cast<int>(std::strtod(w.Text().c_str(), nullptr) * 10), 0, 1000);
     }
     WidthIsPercent = false;
     if (attributes != nullptr) {
@@ -74,7 +67,8 @@ TTableBlock::TTableBlock(TSectionList* document, const TAttributeList* attribute
         for (int side = 0; side < 4; ++side) {
             MargArrayO->SetValue(static_cast<P>(Idx(P::BorderTopWidth) + side),
                                  TPropValue(static_cast<std::int32_t>(Table->BorderWidth)));
-            MargArrayO->SetValue(static_cast<P>(Idx(P::BorderTopStyle) + side), TPropValue("outset"));
+            MargArrayO->SetValue(static_cast<P>(Idx(P::BorderTopStyle) + side),
+                                 TPropValue("outset"));
         }
     }
     Table->Float = IsFloating();
@@ -82,10 +76,9 @@ TTableBlock::TTableBlock(TSectionList* document, const TAttributeList* attribute
 
 TTableBlock::TTableBlock(TSectionList* document, const TTableBlock& source)
     : TBlock(document, source), WidthGiven(source.WidthGiven),
-      WidthIsPercentGiven(source.WidthIsPercentGiven), HSpace(source.HSpace),
-      VSpace(source.VSpace), BgColor(source.BgColor),
-      BorderFromAttribute(source.BorderFromAttribute), TableAlign(source.TableAlign),
-      InCaption(source.InCaption) {
+      WidthIsPercentGiven(source.WidthIsPercentGiven), HSpace(source.HSpace), VSpace(source.VSpace),
+      BgColor(source.BgColor), BorderFromAttribute(source.BorderFromAttribute),
+      TableAlign(source.TableAlign), InCaption(source.InCaption) {
     for (TSectionBase* s : Ptrs(*MyCell)) {
         if (auto* t = dynamic_cast<ThtmlTable*>(s)) {
             Table = t;
@@ -105,8 +98,8 @@ std::unique_ptr<TSectionBase> TTableBlock::Duplicate(TSectionList* document) con
 
 int TTableBlock::BoxWidth(TCanvas* canvas, int available) {
     const TVMarginArray m = ResolveBox(available, 0);
-    const int sides = m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] +
-                      m[P::BorderRightWidth];
+    const int sides =
+        m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] + m[P::BorderRightWidth];
     if (WidthIsPercentGiven) {
         return static_cast<int>(static_cast<long long>(available) * WidthGiven / 1000);
     }
@@ -121,12 +114,12 @@ int TTableBlock::BoxWidth(TCanvas* canvas, int available) {
 
 int TTableBlock::ResolveWidth(TCanvas* canvas, int availableWidth, int, int) {
     TVMarginArray& m = MargArray;
-    int& ml = At(m, P::MarginLeft);
-    int& mr = At(m, P::MarginRight);
+    int& ml = m[P::MarginLeft];
+    int& mr = m[P::MarginRight];
     if (InCaption) {
         ml = mr = 0;
-        At(m, P::MarginTop) = 0;
-        At(m, P::MarginBottom) = 0;
+        m[P::MarginTop] = 0;
+        m[P::MarginBottom] = 0;
     } else {
         ml = NoAuto(ml);
         mr = NoAuto(mr);
@@ -135,19 +128,20 @@ int TTableBlock::ResolveWidth(TCanvas* canvas, int availableWidth, int, int) {
                 ml = mr = HSpace;
             }
             if (m[P::MarginTop] == 0 && m[P::MarginBottom] == 0) {
-                At(m, P::MarginTop) = VSpace;
-                At(m, P::MarginBottom) = VSpace;
+                m[P::MarginTop] = VSpace;
+                m[P::MarginBottom] = VSpace;
             }
         }
     }
     const bool noMargins = ml == 0 && mr == 0;
-    const int hs = m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] +
-                   m[P::BorderRightWidth];
+    const int hs =
+        m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] + m[P::BorderRightWidth];
     const int avail = availableWidth - hs - ml - mr;
     Table->AvailableHeight = std::max(0, m[P::Height]);
     int width = 0;
     if (WidthIsPercentGiven) {
-        width = static_cast<int>(static_cast<long long>(availableWidth) * WidthGiven / 1000) - hs - ml - mr;
+        width = static_cast<int>(static_cast<long long>(availableWidth) * WidthGiven / 1000) - hs -
+                ml - mr;
         Table->tblWidth = std::max(1, width);
     } else if (m[P::Width] != Auto && m[P::Width] > 0) {
         width = m[P::Width] - hs;
@@ -207,11 +201,18 @@ void TTableBlock::DrawBorders(TCanvas& canvas, const TRect& outer, const TRect& 
     canvas.Brush.Style = TBrushStyle::bsSolid;
     // Raised: light above and left, dark below and right, meeting on the diagonals.
     canvas.Brush.Color = ColorToRGB(Table->BorderColorLight);
-    canvas.Polygon({{o.Left, o.Top}, {o.Right, o.Top}, {o.Right - b, o.Top + b},
-                    {o.Left + b, o.Top + b}, {o.Left + b, o.Bottom - b}, {o.Left, o.Bottom}});
+    canvas.Polygon({{o.Left, o.Top},
+                    {o.Right, o.Top},
+                    {o.Right - b, o.Top + b},
+                    {o.Left + b, o.Top + b},
+                    {o.Left + b, o.Bottom - b},
+                    {o.Left, o.Bottom}});
     canvas.Brush.Color = ColorToRGB(Table->BorderColorDark);
-    canvas.Polygon({{o.Right, o.Top}, {o.Right, o.Bottom}, {o.Left, o.Bottom},
-                    {o.Left + b, o.Bottom - b}, {o.Right - b, o.Bottom - b},
+    canvas.Polygon({{o.Right, o.Top},
+                    {o.Right, o.Bottom},
+                    {o.Left, o.Bottom},
+                    {o.Left + b, o.Bottom - b},
+                    {o.Right - b, o.Bottom - b},
                     {o.Right - b, o.Top + b}});
     canvas.RestoreState(saved);
 }
@@ -238,7 +239,9 @@ TTableAndCaptionBlock::TTableAndCaptionBlock(TSectionList* document, TCellBasic*
     BGImageName.clear();
     HasBorderStyle = false;
     WidthIsPercent = false;
-    BlockAlign = align == 2 ? TTextAlign::Center : align == 3 ? TTextAlign::Right : TTextAlign::Left;
+    BlockAlign = align == 2   ? TTextAlign::Center
+                 : align == 3 ? TTextAlign::Right
+                              : TTextAlign::Left;
     TableBlock = tableBlock.get();
     CaptionBlock = captionBlock.get();
     TableID = TableBlock->ID;
@@ -276,8 +279,8 @@ std::unique_ptr<TSectionBase> TTableAndCaptionBlock::Duplicate(TSectionList* doc
 
 int TTableAndCaptionBlock::ResolveWidth(TCanvas* canvas, int availableWidth, int, int) {
     TVMarginArray& m = MargArray;
-    int& ml = At(m, P::MarginLeft);
-    int& mr = At(m, P::MarginRight);
+    int& ml = m[P::MarginLeft];
+    int& mr = m[P::MarginRight];
     ml = NoAuto(ml);
     mr = NoAuto(mr);
     const bool noMargins = ml == 0 && mr == 0;

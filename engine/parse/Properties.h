@@ -67,6 +67,7 @@ struct TBoxValues {
     bool CollapseTop = false; // automatic spacing: the layout may collapse it
     bool CollapseBottom = false;
     int operator[](TPropIndex p) const { return V[static_cast<std::size_t>(Idx(p))]; }
+    int& operator[](TPropIndex p) { return V[static_cast<std::size_t>(Idx(p))]; }
 };
 
 struct TBackgroundPos {

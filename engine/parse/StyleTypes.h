@@ -85,8 +85,12 @@ std::string_view PropertyName(TPropIndex p);
 bool PropertyIndex(std::string_view name, TPropIndex& out);
 
 // Marker numbers shared by the style record and the layout.
-inline constexpr std::int32_t IntNull = -12345678;       // unset number
-inline constexpr std::int32_t Auto = -12348765;          // "auto"
+inline constexpr std::int32_t IntNull = -12345678; // unset number
+inline constexpr std::int32_t Auto = -12348765;    // "auto"
+// A margin or offset left "auto" counts as nothing where a pixel value is needed.
+inline constexpr int NoAuto(int v) {
+    return v == Auto ? 0 : v;
+}
 inline constexpr std::int32_t AutoParagraph = -12348766; // automatic vertical spacing
 inline constexpr int AutoParagraphPixels = 14;
 
