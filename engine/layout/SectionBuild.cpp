@@ -155,8 +155,8 @@ void TSection::AddText(const TokenObj& token) {
         }
         Buff.push_back(c);
         Brk.push_back(flag);
-        SIndexList.push_back(token.Position(i));
     }
+    token.AppendPositions(SIndexList);
 }
 
 void TSection::AddChar(char16_t ch, int sourcePosition) {

@@ -33,6 +33,13 @@ void TAttributeList::Clear() {
     CachedID.clear();
 }
 
+void TAttributeList::ClearInto(std::vector<std::unique_ptr<TAttribute>>& spare) {
+    for (std::size_t i = Items.Count(); i-- > 0;) {
+        spare.push_back(Items.Extract(i));
+    }
+    Clear();
+}
+
 TAttribute* TAttributeList::Find(TSymbol symbol) const {
     for (const auto& a : Items) {
         if (a->Symbol == symbol) {

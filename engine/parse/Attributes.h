@@ -45,6 +45,9 @@ public:
         return Items.Add(std::move(attribute));
     }
     void Clear();
+    // Clears the list, handing its attributes to `spare` instead of freeing them, so that a
+    // reader can fill them again without allocating.
+    void ClearInto(std::vector<std::unique_ptr<TAttribute>>& spare);
     std::size_t Count() const { return Items.Count(); }
     TAttribute* operator[](std::size_t i) const { return Items[i]; }
 

@@ -8,6 +8,7 @@
 #include "engine/parse/Properties.h"
 #include "platform/CodePage.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -39,6 +40,43 @@ bool IsSpace(char c) {
     return c == ' ' || c == kCr;
 }
 
+// Byte classes for the loops that take bytes straight from the source.
+enum : std::uint8_t {
+    kPlainByte = 1,    // delivered by ReadChar as it stands: above CR and not '<'
+    kTagNameByte = 2,  // letter, digit or '_'
+    kAttrNameByte = 4, // letter, digit or '-'
+    kTextStop = 8,     // ends a word of text: control bytes, space, '<' and '&'
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        std::uint8_t k = 0;
+        if (b > '\r' && c != '<') {
+            k |= kPlainByte;
+        }
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum || c == '_') {
+            k |= kTagNameByte;
+        }
+        if (alnum || c == '-') {
+            k |= kAttrNameByte;
+        }
+        if (b <= ' ' || c == '<' || c == '&') {
+            k |= kTextStop;
+        }
+        classes[static_cast<std::size_t>(b)] = k;
+    }
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+
+bool IsClass(char b, std::uint8_t k) {
+    return (kByteClasses[static_cast<unsigned char>(b)] & k) != 0;
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') {
         s.remove_prefix(1);
@@ -57,6 +95,33 @@ std::int32_t Clamp32(double v) {
         return std::numeric_limits<std::int32_t>::min();
     }
     return static_cast<std::int32_t>(v);
+}
+
+// The number of a quoted value: read from the trimmed value without a '%' at its end, and
+// only when that starts like a number.
+std::int32_t QuotedNumber(std::string_view value) {
+    std::string_view s = Trim(value);
+    if (s.empty()) {
+        return 0;
+    }
+    if (s.find('%') == s.size() - 1) {
+        s.remove_suffix(1);
+    }
+    if (s.empty() || !(s[0] == '+' || s[0] == '-' || s[0] == '.' || IsDigit(s[0]))) {
+        return 0;
+    }
+    return HtmlNumber(s);
+}
+
+// Decodes the references of an attribute value; most values have none and are taken as
+// they stand. The code page is asked only when a reference needs it.
+template <class CodePage>
+void DecodeValue(std::string_view raw, CodePage codePage, std::string& value) {
+    if (raw.find('&') == std::string_view::npos) {
+        value.assign(raw);
+    } else {
+        value = DecodeAttributeValue(raw, codePage());
+    }
 }
 
 // Text from the include event ends at a NUL, as the page itself does.
@@ -290,6 +355,7 @@ void THtmlTokenizer::ReadCharSlow() {
 
 void THtmlTokenizer::SkipWhiteSpace() {
     while (IsSpace(Cur)) {
+        SkipSpaceBytes();
         ReadChar();
     }
 }
@@ -433,37 +499,70 @@ void THtmlTokenizer::ReadInclude() {
     }
 }
 
-// Takes the bytes after the current character that ReadChar would deliver unchanged (no
-// line end, tab, NUL or '<') while `keep` accepts them, in one step and stopping short of
-// the next progress report; the last of them becomes the current character. Tags and
-// attribute values are mostly such runs, and reading them a byte at a time is what made
-// markup slow.
-template <class Keep> std::string_view THtmlTokenizer::TakeRun(Keep keep) {
+// The source bytes from SrcPos up to the returned end may be taken without the character
+// reader: they are not included text and lie short of the next progress report. The
+// loops below take from there whatever ReadChar would deliver unchanged, and leave every
+// other byte (line ends, tabs, control bytes, '<') to it.
+std::size_t THtmlTokenizer::LaneEnd() const {
     if (InInclude) {
-        return {};
+        return SrcPos;
     }
-    const std::size_t limit =
-        std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
+    return std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
+}
+
+// Marks the source bytes before `end` as read, the last of them the current character.
+void THtmlTokenizer::TakeTo(std::size_t end) {
+    Pos += static_cast<std::int32_t>(end - SrcPos);
+    SrcPos = end;
+    LastLineEnd = 0;
+    CurFromInclude = false;
+    Cur = Source[end - 1];
+    CurUpper = Upper(Cur);
+    CurPos = Pos;
+}
+
+// Takes the bytes after the current character that ReadChar would deliver unchanged while
+// `keep` accepts them; the last of them becomes the current character.
+template <class Keep> std::string_view THtmlTokenizer::TakeRun(Keep keep) {
+    const std::size_t limit = LaneEnd();
     std::size_t end = SrcPos;
-    while (end < limit) {
-        const char b = Source[end];
-        if (static_cast<unsigned char>(b) <= '\r' || b == '<' || !keep(b)) {
-            break;
-        }
+    while (end < limit && IsClass(Source[end], kPlainByte) && keep(Source[end])) {
         ++end;
     }
     if (end == SrcPos) {
         return {};
     }
     const std::string_view run(Source.data() + SrcPos, end - SrcPos);
-    Pos += static_cast<std::int32_t>(run.size());
-    SrcPos = end;
-    LastLineEnd = 0;
-    CurFromInclude = false;
-    Cur = run.back();
-    CurUpper = Upper(Cur);
-    CurPos = Pos;
+    TakeTo(end);
     return run;
+}
+
+// Takes the spaces, tabs and line ends after the current character, pairing CR LF and
+// LF CR as ReadRawChar does; the current character stays white space.
+void THtmlTokenizer::SkipSpaceBytes() {
+    const std::size_t limit = LaneEnd();
+    std::size_t i = SrcPos;
+    int lineEnd = LastLineEnd;
+    for (; i < limit; ++i) {
+        const char b = Source[i];
+        if (b == ' ' || b == '\t') {
+            lineEnd = 0;
+        } else if (b == '\r' || b == '\n') {
+            lineEnd = (lineEnd != 0 && lineEnd != b) ? 0 : b;
+        } else {
+            break;
+        }
+    }
+    if (i == SrcPos) {
+        return;
+    }
+    Pos += static_cast<std::int32_t>(i - SrcPos);
+    SrcPos = i;
+    CurFromInclude = false;
+    LastLineEnd = lineEnd;
+    Cur = lineEnd != 0 ? kCr : ' ';
+    CurUpper = Cur;
+    CurPos = Pos;
 }
 
 void THtmlTokenizer::ReadSymbol() {
@@ -497,33 +596,37 @@ void THtmlTokenizer::ReadTag() {
         Sy = TSymbol::TextRun;
         return;
     }
-    std::string name;
-    while (name.size() < MaxTagNameLength &&
+    char name[MaxTagNameLength];
+    std::size_t length = 0;
+    while (length < MaxTagNameLength &&
            (IsUpperLetter(CurUpper) || IsDigit(CurUpper) || CurUpper == '_' || CurUpper == '/')) {
-        if (CurUpper == '/' && !name.empty()) {
+        if (CurUpper == '/' && length != 0) {
             break; // "<BR/>"
         }
-        if (name.size() == 1 && name[0] == 'H' && CurUpper >= '1' && CurUpper <= '6') {
+        if (length == 1 && name[0] == 'H' && CurUpper >= '1' && CurUpper <= '6') {
             Level = CurUpper - '0';
             ReadChar();
             break;
         }
-        name += CurUpper;
-        if (name != "H") {
-            std::size_t room = MaxTagNameLength - name.size();
-            for (const char b : TakeRun([&room](char b) {
-                     return room > 0 && (IsLetter(b) || IsDigit(b) || b == '_') && room-- > 0;
-                 })) {
-                name += Upper(b);
+        name[length++] = CurUpper;
+        if (length != 1 || name[0] != 'H') {
+            const std::size_t limit =
+                std::min(LaneEnd(), SrcPos + (MaxTagNameLength - length));
+            std::size_t i = SrcPos;
+            while (i < limit && IsClass(Source[i], kTagNameByte)) {
+                name[length++] = Upper(Source[i++]);
+            }
+            if (i != SrcPos) {
+                TakeTo(i);
             }
         }
         ReadChar();
     }
-    Sy = LookupTag(name, endTag);
+    Sy = LookupTag(std::string_view(name, length), endTag);
     if ((Sy == TSymbol::Heading || Sy == TSymbol::HeadingEnd) && Level == 0) {
         Sy = TSymbol::UnlistedTag;
     }
-    Attrs.Clear();
+    Attrs.ClearInto(Spare);
     ReadAttributes();
     while (Cur != '>' && Cur != 0) {
         TakeRun([](char b) { return b != '>'; });
@@ -535,81 +638,113 @@ void THtmlTokenizer::ReadTag() {
     }
 }
 
+std::unique_ptr<TAttribute> THtmlTokenizer::SpareAttribute() {
+    // A value that once held a huge text is not kept for reuse.
+    constexpr std::size_t kKeptCapacity = 4096;
+    while (!Spare.empty()) {
+        std::unique_ptr<TAttribute> a = std::move(Spare.back());
+        Spare.pop_back();
+        if (a->Value.capacity() <= kKeptCapacity && a->Name.capacity() <= kKeptCapacity) {
+            a->Name.clear();
+            a->Value.clear();
+            return a;
+        }
+    }
+    return std::make_unique<TAttribute>();
+}
+
 void THtmlTokenizer::ReadAttributes() {
     for (;;) {
         SkipWhiteSpace();
         if (!IsUpperLetter(CurUpper)) {
             return;
         }
-        std::string name;
+        std::unique_ptr<TAttribute> attribute = SpareAttribute();
+        std::string& name = attribute->Name;
         while (IsUpperLetter(CurUpper) || IsDigit(CurUpper) || CurUpper == '-') {
             name += CurUpper;
-            for (const char b :
-                 TakeRun([](char b) { return IsLetter(b) || IsDigit(b) || b == '-'; })) {
-                name += Upper(b);
+            const std::size_t limit = LaneEnd();
+            std::size_t i = SrcPos;
+            while (i < limit && IsClass(Source[i], kAttrNameByte)) {
+                name += Upper(Source[i++]);
+            }
+            if (i != SrcPos) {
+                TakeTo(i);
             }
             ReadChar();
         }
         const TSymbol symbol = LookupAttribute(name);
         SkipWhiteSpace();
-        std::string value;
         std::int32_t number = symbol == TSymbol::Border ? 1 : 0;
         if (Cur == '=') {
             ReadChar();
             SkipWhiteSpace();
-            ReadValue(symbol, value, number);
+            ReadValue(symbol, attribute->Value, number);
         }
         if (Attrs.Count() >= MaxAttributesPerTag) {
+            Spare.push_back(std::move(attribute));
             continue;
         }
-        if (symbol == TSymbol::Id && !value.empty() && !Prescan && IDNames != nullptr) {
-            IDNames->AddChPosObject(value, CurPos);
+        if (symbol == TSymbol::Id && !attribute->Value.empty() && !Prescan && IDNames != nullptr) {
+            IDNames->AddChPosObject(attribute->Value, CurPos);
         }
-        Attrs.Add(std::make_unique<TAttribute>(symbol, std::move(name), std::move(value), number,
-                                               DocCodePage));
+        attribute->Symbol = symbol;
+        attribute->NumValue = number;
+        attribute->CodePage = DocCodePage;
+        Attrs.Add(std::move(attribute));
     }
 }
 
 void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t& number) {
-    std::string raw;
     if (Cur == '"' || Cur == '\'') {
         const char quote = Cur;
-        ReadChar();
-        const bool keepLines = symbol == TSymbol::Title || symbol == TSymbol::Alt;
-        while (Cur != quote && Cur != 0) {
-            if (Cur != kCr) {
-                raw += Cur;
-                raw += TakeRun([quote](char b) { return b != quote; });
-            } else if (keepLines) {
-                raw += "\r\n";
-            }
-            ReadChar();
-        }
-        if (Cur == quote) {
-            ReadChar();
-        }
         // Quoted values are decoded in the system code page, except the text of form
         // controls that hold Unicode.
-        const int codePage =
-            (symbol == TSymbol::Value && UnicodeControls()) ? TextCodePage() : CP_ACP;
-        value = DecodeAttributeValue(raw, codePage);
-        std::string copy(Trim(value));
-        const std::size_t percent = copy.find('%');
-        if (percent != std::string::npos && percent + 1 == copy.size()) {
-            copy.erase(percent);
+        const auto codePage = [this, symbol] {
+            return (symbol == TSymbol::Value && UnicodeControls()) ? TextCodePage() : CP_ACP;
+        };
+        // Most values are plain bytes up to their closing quote: they are taken at once.
+        const std::size_t limit = LaneEnd();
+        std::size_t end = SrcPos;
+        while (end < limit && IsClass(Source[end], kPlainByte) && Source[end] != quote) {
+            ++end;
         }
-        const bool numeric = !copy.empty() && (copy[0] == '+' || copy[0] == '-' || copy[0] == '.' ||
-                                               IsDigit(copy[0]));
-        number = numeric ? HtmlNumber(copy) : 0;
+        if (end < limit && Source[end] == quote) {
+            DecodeValue(std::string_view(Source).substr(SrcPos, end - SrcPos), codePage, value);
+            TakeTo(end + 1);
+            ReadChar();
+        } else {
+            std::string& raw = RawValue;
+            raw.clear();
+            ReadChar();
+            const bool keepLines = symbol == TSymbol::Title || symbol == TSymbol::Alt;
+            while (Cur != quote && Cur != 0) {
+                if (Cur != kCr) {
+                    raw += Cur;
+                    raw += TakeRun([quote](char b) { return b != quote; });
+                } else if (keepLines) {
+                    raw += "\r\n";
+                }
+                ReadChar();
+            }
+            if (Cur == quote) {
+                ReadChar();
+            }
+            DecodeValue(raw, codePage, value);
+        }
+        number = QuotedNumber(value);
         return;
     }
+    std::string& raw = RawValue;
+    raw.clear();
+    const auto codePage = [this] { return TextCodePage(); };
     if (Cur == '+' || Cur == '-' || IsDigit(Cur)) {
         while (Cur != 0 && !IsSpace(Cur) && Cur != '%' && Cur != '>') {
             raw += Cur;
             raw += TakeRun([](char b) { return b != ' ' && b != '%' && b != '>'; });
             ReadChar();
         }
-        value = DecodeAttributeValue(raw, TextCodePage());
+        DecodeValue(raw, codePage, value);
         number = HtmlNumber(value);
         SkipWhiteSpace();
         if (Cur == '%') {
@@ -623,13 +758,14 @@ void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t&
         raw += TakeRun([](char b) { return b != ' ' && b != '>'; });
         ReadChar();
     }
-    value = DecodeAttributeValue(raw, TextCodePage());
+    DecodeValue(raw, codePage, value);
 }
 
 void THtmlTokenizer::ReadText() {
     Sy = TSymbol::TextRun;
     if (Prescan) {
         while (Cur != 0 && Cur != '<') {
+            TakeRun([](char) { return true; });
             ReadChar();
         }
         return;
@@ -662,53 +798,45 @@ void THtmlTokenizer::ReadText() {
 
 // Words and single spaces of document text after the current character, in one pass over
 // the source: runs of spaces collapse to one, everything else is taken as it stands, up to
-// a byte that needs the character reader (line end, tab, control byte, '<', '&') or the
-// next progress report.
+// a byte that needs the character reader (line end, tab, control byte, '<', '&').
 void THtmlTokenizer::TakeTextRun(bool& inSpace) {
-    if (InInclude) {
-        return;
-    }
     const std::size_t start = SrcPos;
-    const std::size_t limit =
-        std::min(Source.size(), start + static_cast<std::size_t>(NextProgress - Pos - 1));
+    const std::size_t limit = LaneEnd();
     const std::int32_t firstPosition = Pos + 1;
     std::size_t i = start;
+    std::size_t kept = start; // bytes from here to i are taken as they stand
+    const auto keep = [&] {
+        if (i != kept) {
+            Bytes.AddRun(std::string_view(Source).substr(kept, i - kept),
+                         firstPosition + static_cast<std::int32_t>(kept - start));
+        }
+    };
     while (i < limit) {
         const char b = Source[i];
-        if (b == ' ') {
-            if (!inSpace) {
-                Bytes.Add(' ', firstPosition + static_cast<std::int32_t>(i - start));
-                inSpace = true;
-            }
+        if (!IsClass(b, kTextStop)) {
+            inSpace = false;
             ++i;
             continue;
         }
-        std::size_t end = i;
-        while (end < limit) {
-            const char w = Source[end];
-            if (static_cast<unsigned char>(w) <= ' ' || w == '<' || w == '&') {
-                break;
-            }
-            ++end;
-        }
-        if (end == i) {
+        if (b != ' ') {
             break;
         }
-        Bytes.AddRun(std::string_view(Source).substr(i, end - i),
-                     firstPosition + static_cast<std::int32_t>(i - start));
-        inSpace = false;
-        i = end;
+        if (!inSpace) {
+            inSpace = true;
+            ++i;
+            continue;
+        }
+        // A further space: what came before is kept, the space is dropped.
+        keep();
+        while (i < limit && Source[i] == ' ') {
+            ++i;
+        }
+        kept = i;
     }
-    if (i == start) {
-        return;
+    keep();
+    if (i != start) {
+        TakeTo(i);
     }
-    Pos += static_cast<std::int32_t>(i - start);
-    SrcPos = i;
-    LastLineEnd = 0;
-    CurFromInclude = false;
-    Cur = Source[i - 1];
-    CurUpper = Upper(Cur);
-    CurPos = Pos;
 }
 
 void THtmlTokenizer::ReadPreText() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,10 @@ private:
     void ReadReference();
     void TakeTextRun(bool& inSpace);
     template <class Keep> std::string_view TakeRun(Keep keep);
+    std::size_t LaneEnd() const;
+    void TakeTo(std::size_t end);
+    void SkipSpaceBytes();
+    std::unique_ptr<TAttribute> SpareAttribute();
     void FlushBytes();
     int TextCodePage() const;
     void ReportProgress();
@@ -171,6 +176,10 @@ private:
     TSymbol Sy = TSymbol::None;
     int Level = 0;
     TAttributeList Attrs;
+    // Attributes of earlier tags, kept to be filled again.
+    std::vector<std::unique_ptr<TAttribute>> Spare;
+    // An attribute value as read, before its references are decoded.
+    std::string RawValue;
     TokenObj Text;
     TCharCollection Bytes;
     int DecodePage = 0;

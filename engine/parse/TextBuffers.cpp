@@ -6,24 +6,77 @@
 
 namespace qv {
 
-void TCharCollection::Append(const TCharCollection& other) {
-    Bytes += other.Bytes;
-    Positions.insert(Positions.end(), other.Positions.begin(), other.Positions.end());
+std::int32_t TPositionRuns::At(std::size_t i) const {
+    if (Runs.empty()) {
+        return 0;
+    }
+    // The last run that starts at or before i.
+    auto it = std::upper_bound(Runs.begin(), Runs.end(), i,
+                               [](std::size_t index, const TRun& r) { return index < r.Index; });
+    if (it != Runs.begin()) {
+        --it;
+    }
+    return it->Position + static_cast<std::int32_t>(i - it->Index);
 }
+
+void TPositionRuns::AppendTo(std::vector<std::int32_t>& out, std::size_t count) const {
+    out.reserve(out.size() + count);
+    for (std::size_t r = 0; r < Runs.size() && Runs[r].Index < count; ++r) {
+        const std::size_t end = r + 1 < Runs.size() ? std::min(Runs[r + 1].Index, count) : count;
+        std::int32_t p = Runs[r].Position;
+        for (std::size_t i = Runs[r].Index; i < end; ++i) {
+            out.push_back(p++);
+        }
+    }
+}
+
+void TCharCollection::Append(const TCharCollection& other) {
+    Positions.NoteAll(other.Positions, Bytes.size());
+    Bytes += other.Bytes;
+}
+
+std::vector<std::int32_t> TCharCollection::AllPositions() const {
+    std::vector<std::int32_t> out;
+    Positions.AppendTo(out, Bytes.size());
+    return out;
+}
+
+std::vector<std::int32_t> TokenObj::AllPositions() const {
+    std::vector<std::int32_t> out;
+    AppendPositions(out);
+    return out;
+}
+
+namespace {
+
+bool IsAscii(const std::string& raw) {
+    // Eight bytes at a time: the text is ASCII when no byte has its top bit set.
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 8 <= raw.size(); i += 8) {
+        std::uint64_t w;
+        std::copy_n(raw.data() + i, 8, reinterpret_cast<char*>(&w));
+        any |= w;
+    }
+    for (; i < raw.size(); ++i) {
+        any |= static_cast<unsigned char>(raw[i]);
+    }
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
 
 void TokenObj::AddCollection(const TCharCollection& bytes, int codePage) {
     if (bytes.Empty()) {
         return;
     }
     const std::string& raw = bytes.AsString();
-    if (ReadsAsciiAsIs(codePage) && std::all_of(raw.begin(), raw.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80;
-        })) {
+    if (IsAscii(raw) && ReadsAsciiAsIs(codePage)) {
         // Most text is ASCII: widen it in place, one position per byte as collected.
         const std::size_t at = Units.size();
         Units.resize(at + raw.size());
         std::copy(raw.begin(), raw.end(), Units.begin() + static_cast<std::ptrdiff_t>(at));
-        Positions.insert(Positions.end(), bytes.AllPositions().begin(), bytes.AllPositions().end());
+        Positions.NoteAll(bytes.PositionRuns(), at);
         return;
     }
     std::u16string text;
@@ -33,11 +86,8 @@ void TokenObj::AddCollection(const TCharCollection& bytes, int codePage) {
     }
     const std::size_t first = Units.size();
     Units += text;
-    Positions.resize(Units.size());
     if (text.size() == raw.size()) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            Positions[first + i] = bytes.Position(i);
-        }
+        Positions.NoteAll(bytes.PositionRuns(), first);
         return;
     }
     // Multi-byte text: walk characters by their byte length. A UTF-8 sequence of four
@@ -50,20 +100,21 @@ void TokenObj::AddCollection(const TCharCollection& bytes, int codePage) {
     while (unit < text.size() && byteIndex < raw.size()) {
         const std::size_t len = CharByteLength(std::string_view(raw).substr(byteIndex), codePage);
         last = bytes.Position(byteIndex);
-        Positions[first + unit++] = last;
+        Positions.Note(first + unit++, last);
         if (unit < text.size() && text[unit - 1] >= 0xD800 && text[unit - 1] < 0xDC00) {
-            Positions[first + unit++] = last;
+            Positions.Note(first + unit++, last);
         }
         byteIndex += len;
     }
     for (; unit < text.size(); ++unit) {
-        Positions[first + unit] = last;
+        Positions.Note(first + unit, last);
     }
 }
 
 void TokenObj::AddString(std::u16string_view text, std::int32_t firstPosition) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        AddUnicodeChar(text[i], firstPosition + static_cast<std::int32_t>(i));
+    if (!text.empty()) {
+        Positions.Note(Units.size(), firstPosition);
+        Units.append(text);
     }
 }
 
