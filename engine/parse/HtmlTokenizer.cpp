@@ -1,4 +1,5 @@
 #include "engine/parse/HtmlTokenizer.h"
+#include "engine/parse/HtmlTokenizerBytes.h"
 
 #include "engine/parse/Charsets.h"
 #include "engine/parse/EngineSettings.h"
@@ -14,78 +15,8 @@
 #include <limits>
 
 namespace qv {
+using namespace htmlbytes;
 namespace {
-
-constexpr char kCr = '\r';
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsUpperLetter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || IsUpperLetter(c);
-}
-bool IsHexDigit(char upper) {
-    return IsDigit(upper) || (upper >= 'A' && upper <= 'F');
-}
-bool IsWordChar(char c) {
-    return IsLetter(c) || IsDigit(c) || c == '_';
-}
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool IsSpace(char c) {
-    return c == ' ' || c == kCr;
-}
-
-// Byte classes for the loops that take bytes straight from the source.
-enum : std::uint8_t {
-    kPlainByte = 1,    // delivered by ReadChar as it stands: above CR and not '<'
-    kTagNameByte = 2,  // letter, digit or '_'
-    kAttrNameByte = 4, // letter, digit or '-'
-    kTextStop = 8,     // ends a word of text: control bytes, space, '<' and '&'
-};
-
-constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
-    std::array<std::uint8_t, 256> classes{};
-    for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        std::uint8_t k = 0;
-        if (b > '\r' && c != '<') {
-            k |= kPlainByte;
-        }
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum || c == '_') {
-            k |= kTagNameByte;
-        }
-        if (alnum || c == '-') {
-            k |= kAttrNameByte;
-        }
-        if (b <= ' ' || c == '<' || c == '&') {
-            k |= kTextStop;
-        }
-        classes[static_cast<std::size_t>(b)] = k;
-    }
-    return classes;
-}
-
-constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
-
-bool IsClass(char b, std::uint8_t k) {
-    return (kByteClasses[static_cast<unsigned char>(b)] & k) != 0;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 std::int32_t Clamp32(double v) {
     if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
@@ -95,33 +26,6 @@ std::int32_t Clamp32(double v) {
         return std::numeric_limits<std::int32_t>::min();
     }
     return static_cast<std::int32_t>(v);
-}
-
-// The number of a quoted value: read from the trimmed value without a '%' at its end, and
-// only when that starts like a number.
-std::int32_t QuotedNumber(std::string_view value) {
-    std::string_view s = Trim(value);
-    if (s.empty()) {
-        return 0;
-    }
-    if (s.find('%') == s.size() - 1) {
-        s.remove_suffix(1);
-    }
-    if (s.empty() || !(s[0] == '+' || s[0] == '-' || s[0] == '.' || IsDigit(s[0]))) {
-        return 0;
-    }
-    return HtmlNumber(s);
-}
-
-// Decodes the references of an attribute value; most values have none and are taken as
-// they stand. The code page is asked only when a reference needs it.
-template <class CodePage>
-void DecodeValue(std::string_view raw, CodePage codePage, std::string& value) {
-    if (raw.find('&') == std::string_view::npos) {
-        value.assign(raw);
-    } else {
-        value = DecodeAttributeValue(raw, codePage());
-    }
 }
 
 // Text from the include event ends at a NUL, as the page itself does.
@@ -499,44 +403,6 @@ void THtmlTokenizer::ReadInclude() {
     }
 }
 
-// The source bytes from SrcPos up to the returned end may be taken without the character
-// reader: they are not included text and lie short of the next progress report. The
-// loops below take from there whatever ReadChar would deliver unchanged, and leave every
-// other byte (line ends, tabs, control bytes, '<') to it.
-std::size_t THtmlTokenizer::LaneEnd() const {
-    if (InInclude) {
-        return SrcPos;
-    }
-    return std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
-}
-
-// Marks the source bytes before `end` as read, the last of them the current character.
-void THtmlTokenizer::TakeTo(std::size_t end) {
-    Pos += static_cast<std::int32_t>(end - SrcPos);
-    SrcPos = end;
-    LastLineEnd = 0;
-    CurFromInclude = false;
-    Cur = Source[end - 1];
-    CurUpper = Upper(Cur);
-    CurPos = Pos;
-}
-
-// Takes the bytes after the current character that ReadChar would deliver unchanged while
-// `keep` accepts them; the last of them becomes the current character.
-template <class Keep> std::string_view THtmlTokenizer::TakeRun(Keep keep) {
-    const std::size_t limit = LaneEnd();
-    std::size_t end = SrcPos;
-    while (end < limit && IsClass(Source[end], kPlainByte) && keep(Source[end])) {
-        ++end;
-    }
-    if (end == SrcPos) {
-        return {};
-    }
-    const std::string_view run(Source.data() + SrcPos, end - SrcPos);
-    TakeTo(end);
-    return run;
-}
-
 // Takes the spaces, tabs and line ends after the current character, pairing CR LF and
 // LF CR as ReadRawChar does; the current character stays white space.
 void THtmlTokenizer::SkipSpaceBytes() {
@@ -581,186 +447,6 @@ void THtmlTokenizer::ReadSymbol() {
     }
 }
 
-void THtmlTokenizer::ReadTag() {
-    const std::int32_t ltPos = CurPos;
-    ReadChar();
-    bool endTag = false;
-    if (Cur == '/') {
-        endTag = true;
-        ReadChar();
-    } else if (CurUpper != '?' && !IsUpperLetter(CurUpper)) {
-        // "<3", "< b": the '<' is text; the next symbol starts at what follows it.
-        if (!Prescan) {
-            Text.AddUnicodeChar(u'<', ltPos);
-        }
-        Sy = TSymbol::TextRun;
-        return;
-    }
-    char name[MaxTagNameLength];
-    std::size_t length = 0;
-    while (length < MaxTagNameLength &&
-           (IsUpperLetter(CurUpper) || IsDigit(CurUpper) || CurUpper == '_' || CurUpper == '/')) {
-        if (CurUpper == '/' && length != 0) {
-            break; // "<BR/>"
-        }
-        if (length == 1 && name[0] == 'H' && CurUpper >= '1' && CurUpper <= '6') {
-            Level = CurUpper - '0';
-            ReadChar();
-            break;
-        }
-        name[length++] = CurUpper;
-        if (length != 1 || name[0] != 'H') {
-            const std::size_t limit =
-                std::min(LaneEnd(), SrcPos + (MaxTagNameLength - length));
-            std::size_t i = SrcPos;
-            while (i < limit && IsClass(Source[i], kTagNameByte)) {
-                name[length++] = Upper(Source[i++]);
-            }
-            if (i != SrcPos) {
-                TakeTo(i);
-            }
-        }
-        ReadChar();
-    }
-    Sy = LookupTag(std::string_view(name, length), endTag);
-    if ((Sy == TSymbol::Heading || Sy == TSymbol::HeadingEnd) && Level == 0) {
-        Sy = TSymbol::UnlistedTag;
-    }
-    Attrs.ClearInto(Spare);
-    ReadAttributes();
-    while (Cur != '>' && Cur != 0) {
-        TakeRun([](char b) { return b != '>'; });
-        ReadChar();
-    }
-    // The content readers of SCRIPT and STYLE start at the '>'.
-    if (Cur == '>' && Sy != TSymbol::Script && Sy != TSymbol::Style) {
-        ReadChar();
-    }
-}
-
-std::unique_ptr<TAttribute> THtmlTokenizer::SpareAttribute() {
-    // A value that once held a huge text is not kept for reuse.
-    constexpr std::size_t kKeptCapacity = 4096;
-    while (!Spare.empty()) {
-        std::unique_ptr<TAttribute> a = std::move(Spare.back());
-        Spare.pop_back();
-        if (a->Value.capacity() <= kKeptCapacity && a->Name.capacity() <= kKeptCapacity) {
-            a->Name.clear();
-            a->Value.clear();
-            return a;
-        }
-    }
-    return std::make_unique<TAttribute>();
-}
-
-void THtmlTokenizer::ReadAttributes() {
-    for (;;) {
-        SkipWhiteSpace();
-        if (!IsUpperLetter(CurUpper)) {
-            return;
-        }
-        std::unique_ptr<TAttribute> attribute = SpareAttribute();
-        std::string& name = attribute->Name;
-        while (IsUpperLetter(CurUpper) || IsDigit(CurUpper) || CurUpper == '-') {
-            name += CurUpper;
-            const std::size_t limit = LaneEnd();
-            std::size_t i = SrcPos;
-            while (i < limit && IsClass(Source[i], kAttrNameByte)) {
-                name += Upper(Source[i++]);
-            }
-            if (i != SrcPos) {
-                TakeTo(i);
-            }
-            ReadChar();
-        }
-        const TSymbol symbol = LookupAttribute(name);
-        SkipWhiteSpace();
-        std::int32_t number = symbol == TSymbol::Border ? 1 : 0;
-        if (Cur == '=') {
-            ReadChar();
-            SkipWhiteSpace();
-            ReadValue(symbol, attribute->Value, number);
-        }
-        if (Attrs.Count() >= MaxAttributesPerTag) {
-            Spare.push_back(std::move(attribute));
-            continue;
-        }
-        if (symbol == TSymbol::Id && !attribute->Value.empty() && !Prescan && IDNames != nullptr) {
-            IDNames->AddChPosObject(attribute->Value, CurPos);
-        }
-        attribute->Symbol = symbol;
-        attribute->NumValue = number;
-        attribute->CodePage = DocCodePage;
-        Attrs.Add(std::move(attribute));
-    }
-}
-
-void THtmlTokenizer::ReadValue(TSymbol symbol, std::string& value, std::int32_t& number) {
-    if (Cur == '"' || Cur == '\'') {
-        const char quote = Cur;
-        // Quoted values are decoded in the system code page, except the text of form
-        // controls that hold Unicode.
-        const auto codePage = [this, symbol] {
-            return (symbol == TSymbol::Value && UnicodeControls()) ? TextCodePage() : CP_ACP;
-        };
-        // Most values are plain bytes up to their closing quote: they are taken at once.
-        const std::size_t limit = LaneEnd();
-        std::size_t end = SrcPos;
-        while (end < limit && IsClass(Source[end], kPlainByte) && Source[end] != quote) {
-            ++end;
-        }
-        if (end < limit && Source[end] == quote) {
-            DecodeValue(std::string_view(Source).substr(SrcPos, end - SrcPos), codePage, value);
-            TakeTo(end + 1);
-            ReadChar();
-        } else {
-            std::string& raw = RawValue;
-            raw.clear();
-            ReadChar();
-            const bool keepLines = symbol == TSymbol::Title || symbol == TSymbol::Alt;
-            while (Cur != quote && Cur != 0) {
-                if (Cur != kCr) {
-                    raw += Cur;
-                    raw += TakeRun([quote](char b) { return b != quote; });
-                } else if (keepLines) {
-                    raw += "\r\n";
-                }
-                ReadChar();
-            }
-            if (Cur == quote) {
-                ReadChar();
-            }
-            DecodeValue(raw, codePage, value);
-        }
-        number = QuotedNumber(value);
-        return;
-    }
-    std::string& raw = RawValue;
-    raw.clear();
-    const auto codePage = [this] { return TextCodePage(); };
-    if (Cur == '+' || Cur == '-' || IsDigit(Cur)) {
-        while (Cur != 0 && !IsSpace(Cur) && Cur != '%' && Cur != '>') {
-            raw += Cur;
-            raw += TakeRun([](char b) { return b != ' ' && b != '%' && b != '>'; });
-            ReadChar();
-        }
-        DecodeValue(raw, codePage, value);
-        number = HtmlNumber(value);
-        SkipWhiteSpace();
-        if (Cur == '%') {
-            value += '%';
-            ReadChar();
-        }
-        return;
-    }
-    while (Cur != 0 && !IsSpace(Cur) && Cur != '>') {
-        raw += Cur;
-        raw += TakeRun([](char b) { return b != ' ' && b != '>'; });
-        ReadChar();
-    }
-    DecodeValue(raw, codePage, value);
-}
-
 void THtmlTokenizer::ReadText() {
     Sy = TSymbol::TextRun;
     if (Prescan) {
@@ -796,47 +482,89 @@ void THtmlTokenizer::ReadText() {
     FlushBytes();
 }
 
-// Words and single spaces of document text after the current character, in one pass over
-// the source: runs of spaces collapse to one, everything else is taken as it stands, up to
-// a byte that needs the character reader (line end, tab, control byte, '<', '&').
+// Document text after the current character, in one pass over the source: every run of
+// spaces, tabs and line ends becomes one space at the position of its first character,
+// everything else is taken as it stands, up to a byte that needs more than that (a '<',
+// a '&', bytes 1 to 8 and NUL) or the end of the lane. Line ends pair as in ReadRawChar:
+// the second half of CR LF or LF CR gives no character.
 void THtmlTokenizer::TakeTextRun(bool& inSpace) {
     const std::size_t start = SrcPos;
     const std::size_t limit = LaneEnd();
+    const char* const src = Source.data();
     const std::int32_t firstPosition = Pos + 1;
+    bool space = inSpace;
+    int lineEnd = LastLineEnd;
+    int lineEndBefore = lineEnd; // the state before the last byte taken
     std::size_t i = start;
     std::size_t kept = start; // bytes from here to i are taken as they stand
-    const auto keep = [&] {
-        if (i != kept) {
-            Bytes.AddRun(std::string_view(Source).substr(kept, i - kept),
+    const auto keep = [&](std::size_t end) {
+        if (end != kept) {
+            Bytes.AddRun(std::string_view(src + kept, end - kept),
                          firstPosition + static_cast<std::int32_t>(kept - start));
         }
     };
     while (i < limit) {
-        const char b = Source[i];
-        if (!IsClass(b, kTextStop)) {
-            inSpace = false;
+        const char b = src[i];
+        if (IsClass(b, kTextWord)) {
+            space = false;
+            lineEnd = 0;
             ++i;
             continue;
         }
-        if (b != ' ') {
+        if (b == ' ' && !space) {
+            // A single space between words stays in the run as it stands.
+            space = true;
+            lineEnd = 0;
+            ++i;
+            continue;
+        }
+        if (!IsClass(b, kTextSpace)) {
             break;
         }
-        if (!inSpace) {
-            inSpace = true;
-            ++i;
-            continue;
+        // White space that is not a single ' ': what came before is kept; a space is added
+        // for the first character of the run, the rest is dropped.
+        keep(i);
+        lineEndBefore = lineEnd;
+        if (b == '\r' || b == '\n') {
+            const bool secondHalf = lineEnd != 0 && lineEnd != b;
+            lineEnd = secondHalf ? 0 : b;
+            if (!secondHalf && !space) {
+                Bytes.Add(' ', firstPosition + static_cast<std::int32_t>(i - start));
+                space = true;
+            }
+        } else {
+            lineEnd = 0;
+            if (!space) {
+                Bytes.Add(' ', firstPosition + static_cast<std::int32_t>(i - start));
+                space = true;
+            }
         }
-        // A further space: what came before is kept, the space is dropped.
-        keep();
-        while (i < limit && Source[i] == ' ') {
-            ++i;
+        kept = ++i;
+    }
+    keep(i);
+    if (i == start) {
+        return;
+    }
+    // The reader never stops on the second half of a line end: it is taken together with
+    // the character after it. Left unread, it is skipped by the next read as it would be.
+    const char last = src[i - 1];
+    if ((last == '\r' || last == '\n') && lineEnd == 0 && lineEndBefore != 0 &&
+        lineEndBefore != last) {
+        --i;
+        lineEnd = lineEndBefore;
+        if (i == start) {
+            return;
         }
-        kept = i;
     }
-    keep();
-    if (i != start) {
-        TakeTo(i);
+    inSpace = space;
+    TakeTo(i);
+    const char cur = src[i - 1];
+    if (cur == '\t') {
+        Cur = CurUpper = ' ';
+    } else if (cur == '\r' || cur == '\n') {
+        Cur = CurUpper = kCr;
     }
+    LastLineEnd = lineEnd;
 }
 
 void THtmlTokenizer::ReadPreText() {

@@ -13,12 +13,20 @@
 #include "engine/parse/TextBuffers.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#if defined(__GNUC__)
+#define QV_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QV_ALWAYS_INLINE inline
+#endif
 
 namespace qv {
 
@@ -85,11 +93,12 @@ public:
     void ConvertRestFromEucJp();
 
     // The next character, comments skipped and includes run (unless NoComment).
-    void ReadChar() {
-        // Most bytes are plain: they come straight from the source.
+    QV_ALWAYS_INLINE void ReadChar() {
+        // Most bytes are plain: they come straight from the source. A '<' is plain too
+        // unless it may start a comment, "<!" or "<%".
         if (!InInclude && SrcPos < Source.size() && Pos + 1 < NextProgress) {
             const char b = Source[SrcPos];
-            if (static_cast<unsigned char>(b) > '\r' && b != '<') {
+            if (static_cast<unsigned char>(b) > '\r' && (b != '<' || NoComment || !MayOpenMarkup())) {
                 ++SrcPos;
                 ++Pos;
                 LastLineEnd = 0;
@@ -135,6 +144,11 @@ public:
     bool Converted = false;
 
 private:
+    // Whether the '<' at SrcPos is followed by '!' or '%'.
+    bool MayOpenMarkup() const {
+        const char next = SrcPos + 1 < Source.size() ? Source[SrcPos + 1] : '\0';
+        return next == '!' || next == '%';
+    }
     void ReadCharSlow();
     int NextByte();
     char PeekByte(std::size_t ahead) const;
@@ -147,9 +161,45 @@ private:
     void ReadText();
     void ReadReference();
     void TakeTextRun(bool& inSpace);
-    template <class Keep> std::string_view TakeRun(Keep keep);
-    std::size_t LaneEnd() const;
-    void TakeTo(std::size_t end);
+    void ReadTagGeneral(std::int32_t ltPos);
+    bool ReadTagFast();
+
+    // The source bytes from SrcPos up to LaneEnd may be taken without the character
+    // reader: they are not included text and lie short of the next progress report. The
+    // loops that read text and tags take from there whatever ReadChar would deliver
+    // unchanged, and leave every other byte (line ends, tabs, control bytes, '<') to it.
+    std::size_t LaneEnd() const {
+        if (InInclude) {
+            return SrcPos;
+        }
+        return std::min(Source.size(), SrcPos + static_cast<std::size_t>(NextProgress - Pos - 1));
+    }
+    // Marks the source bytes before `end` as read, the last of them the current character.
+    void TakeTo(std::size_t end) {
+        Pos += static_cast<std::int32_t>(end - SrcPos);
+        SrcPos = end;
+        LastLineEnd = 0;
+        CurFromInclude = false;
+        Cur = Source[end - 1];
+        CurUpper = (Cur >= 'a' && Cur <= 'z') ? static_cast<char>(Cur - 'a' + 'A') : Cur;
+        CurPos = Pos;
+    }
+    // Takes the bytes after the current character that ReadChar would deliver unchanged
+    // while `keep` accepts them; the last of them becomes the current character.
+    template <class Keep> std::string_view TakeRun(Keep keep) {
+        const std::size_t limit = LaneEnd();
+        std::size_t end = SrcPos;
+        while (end < limit && static_cast<unsigned char>(Source[end]) > '\r' &&
+               Source[end] != '<' && keep(Source[end])) {
+            ++end;
+        }
+        if (end == SrcPos) {
+            return {};
+        }
+        const std::string_view run(Source.data() + SrcPos, end - SrcPos);
+        TakeTo(end);
+        return run;
+    }
     void SkipSpaceBytes();
     std::unique_ptr<TAttribute> SpareAttribute();
     void FlushBytes();
@@ -180,6 +230,8 @@ private:
     std::vector<std::unique_ptr<TAttribute>> Spare;
     // An attribute value as read, before its references are decoded.
     std::string RawValue;
+    // ID attributes of the tag being read (index in Attrs, position), noted once it is whole.
+    std::vector<std::pair<std::size_t, std::int32_t>> PendingIds;
     TokenObj Text;
     TCharCollection Bytes;
     int DecodePage = 0;

@@ -1,6 +1,8 @@
 #include "engine/parse/Symbols.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace qv {
 namespace {
@@ -118,42 +120,73 @@ constexpr auto kTagsByName = SortedByName(kTags);
 constexpr auto kAttributesByName = SortedByName(kAttributes);
 
 // The reader looks a name up for every tag and attribute it reads, so the tables are
-// found through a small open-addressing hash rather than by halving.
+// found through a small open-addressing hash rather than by halving. A name of up to 16
+// bytes is packed into two zero-padded words and its length, so a probe compares three
+// numbers rather than two strings.
 constexpr std::size_t kHashSlots = 1024; // sparse: most probes end at the first slot
+constexpr std::size_t kMaxPackedName = 16;
 
-constexpr std::uint32_t HashName(std::string_view s) {
-    std::uint32_t h = 2166136261U;
-    for (char c : s) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619U;
+struct TPackedName {
+    std::uint64_t Lo = 0;
+    std::uint64_t Hi = 0;
+    std::size_t Length = 0;
+};
+
+constexpr TPackedName Pack(std::string_view s) {
+    TPackedName p;
+    p.Length = s.size();
+    for (std::size_t i = 0; i < s.size() && i < 8; ++i) {
+        p.Lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
     }
-    return h;
+    for (std::size_t i = 8; i < s.size() && i < kMaxPackedName; ++i) {
+        p.Hi |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * (i - 8));
+    }
+    return p;
 }
 
-template <std::size_t N>
-constexpr std::array<std::uint8_t, kHashSlots> BuildHash(const std::array<TNameEntry, N>& table) {
+constexpr std::size_t HashName(const TPackedName& p) {
+    const std::uint64_t h = (p.Lo * 0x9E3779B97F4A7C15ULL) ^ (p.Hi * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>((h ^ (h >> 29)) >> 40) % kHashSlots;
+}
+
+template <std::size_t N> struct TNameHash {
+    std::array<std::uint8_t, kHashSlots> Slots{}; // entry index + 1; 0 is empty
+    std::array<TPackedName, N> Keys{};
+};
+
+template <std::size_t N> constexpr TNameHash<N> BuildHash(const std::array<TNameEntry, N>& table) {
     static_assert(N < kHashSlots / 4 && N < 255, "the hash needs room to spare");
-    std::array<std::uint8_t, kHashSlots> slots{}; // entry index + 1; 0 is empty
+    TNameHash<N> hash;
     for (std::size_t i = 0; i < N; ++i) {
-        std::size_t h = HashName(table[i].Name) % kHashSlots;
-        while (slots[h] != 0) {
+        if (table[i].Name.empty() || table[i].Name.size() > kMaxPackedName) {
+            throw "a name that cannot be packed"; // fails the constant evaluation
+        }
+        hash.Keys[i] = Pack(table[i].Name);
+        // Entries are placed in table order, so of two equal names the first is found.
+        std::size_t h = HashName(hash.Keys[i]);
+        while (hash.Slots[h] != 0) {
             h = (h + 1) % kHashSlots;
         }
-        slots[h] = static_cast<std::uint8_t>(i + 1);
+        hash.Slots[h] = static_cast<std::uint8_t>(i + 1);
     }
-    return slots;
+    return hash;
 }
 
 constexpr auto kTagHash = BuildHash(kTagsByName);
 constexpr auto kAttributeHash = BuildHash(kAttributesByName);
 
 template <std::size_t N>
-const TNameEntry* FindName(const std::array<TNameEntry, N>& table,
-                           const std::array<std::uint8_t, kHashSlots>& slots,
+const TNameEntry* FindName(const std::array<TNameEntry, N>& table, const TNameHash<N>& hash,
                            std::string_view name) {
-    for (std::size_t h = HashName(name) % kHashSlots; slots[h] != 0; h = (h + 1) % kHashSlots) {
-        const TNameEntry& e = table[slots[h] - 1];
-        if (e.Name.size() == name.size() && e.Name[0] == name[0] && e.Name == name) {
-            return &e;
+    if (name.empty() || name.size() > kMaxPackedName) {
+        return nullptr;
+    }
+    const TPackedName key = Pack(name);
+    for (std::size_t h = HashName(key); hash.Slots[h] != 0; h = (h + 1) % kHashSlots) {
+        const std::size_t i = hash.Slots[h] - 1U;
+        if (hash.Keys[i].Lo == key.Lo && hash.Keys[i].Hi == key.Hi &&
+            hash.Keys[i].Length == key.Length) {
+            return &table[i];
         }
     }
     return nullptr;
