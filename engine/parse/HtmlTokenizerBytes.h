@@ -89,14 +89,12 @@ inline std::string_view Trim(std::string_view s) {
 // only when that starts like a number.
 inline std::int32_t QuotedNumber(std::string_view value) {
     std::string_view s = Trim(value);
-    if (s.empty()) {
+    // Most values are words: the first character settles it (a lone "%" is no number).
+    if (s.empty() || !(s[0] == '+' || s[0] == '-' || s[0] == '.' || IsDigit(s[0]))) {
         return 0;
     }
     if (s.find('%') == s.size() - 1) {
         s.remove_suffix(1);
-    }
-    if (s.empty() || !(s[0] == '+' || s[0] == '-' || s[0] == '.' || IsDigit(s[0]))) {
-        return 0;
     }
     return HtmlNumber(s);
 }
@@ -104,12 +102,17 @@ inline std::int32_t QuotedNumber(std::string_view value) {
 // Decodes the references of an attribute value; most values have none and are taken as
 // they stand. The code page is asked only when a reference needs it.
 template <class CodePage>
-void DecodeValue(std::string_view raw, CodePage codePage, std::string& value) {
-    if (raw.find('&') == std::string_view::npos) {
+void DecodeValue(std::string_view raw, bool mayHaveReference, CodePage codePage,
+                 std::string& value) {
+    if (!mayHaveReference) {
         value.assign(raw);
     } else {
         value = DecodeAttributeValue(raw, codePage());
     }
+}
+template <class CodePage>
+void DecodeValue(std::string_view raw, CodePage codePage, std::string& value) {
+    DecodeValue(raw, raw.find('&') != std::string_view::npos, codePage, value);
 }
 
 } // namespace qv::htmlbytes

@@ -78,8 +78,13 @@ bool THtmlTokenizer::ReadTagFast() {
         }
         std::unique_ptr<TAttribute> attribute = SpareAttribute();
         std::string& attrName = attribute->Name;
+        const std::size_t nameStart = p;
         while (p < limit && IsClass(src[p], kAttrNameByte)) {
-            attrName += Upper(src[p++]);
+            ++p;
+        }
+        attrName.assign(src + nameStart, p - nameStart);
+        for (char& ch : attrName) {
+            ch = Upper(ch);
         }
         const TSymbol symbol = LookupAttribute(attrName);
         p = skipSpace(p);
@@ -98,14 +103,16 @@ bool THtmlTokenizer::ReadTagFast() {
             const char c = src[p];
             std::size_t q = p + 1;
             if (c == '"' || c == '\'') {
+                bool reference = false;
                 while (q < limit && IsClass(src[q], kPlainByte) && src[q] != c) {
+                    reference |= src[q] == '&';
                     ++q;
                 }
                 if (q >= limit || src[q] != c) {
                     Spare.push_back(std::move(attribute));
                     return false;
                 }
-                DecodeValue(std::string_view(src + p + 1, q - p - 1),
+                DecodeValue(std::string_view(src + p + 1, q - p - 1), reference,
                             [this, symbol] {
                                 return (symbol == TSymbol::Value && UnicodeControls())
                                            ? TextCodePage()
