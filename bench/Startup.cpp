@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -26,7 +27,10 @@ namespace {
 const std::string kBin = QV_BINARY_DIR "/bin/";
 const std::string kSampleBook = QV_SOURCE_DIR "/examples/sample-book";
 
-int RunProcess(const std::string& program, std::vector<std::string> arguments) {
+// Runs the program to its end; adds the CPU time it used (user and system) to `cpuSeconds`,
+// a figure that, unlike the wall clock, a busy machine hardly changes.
+int RunProcess(const std::string& program, std::vector<std::string> arguments,
+               double& cpuSeconds) {
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : arguments) {
@@ -45,7 +49,14 @@ int RunProcess(const std::string& program, std::vector<std::string> arguments) {
         return -1;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        return -1;
+    }
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    cpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -79,12 +90,15 @@ std::string ScreenshotOption() {
 void TimeProcess(benchmark::State& state, const std::string& program,
                  const std::vector<std::string>& arguments) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        if (RunProcess(program, arguments) != 0) {
+        if (RunProcess(program, arguments, cpuSeconds) != 0) {
             state.SkipWithError("the viewer failed");
             return;
         }
     }
+    state.counters["process_cpu_ms"] = benchmark::Counter(
+        cpuSeconds * 1000 / static_cast<double>(state.iterations()));
 }
 
 void BM_StartSampleBookToScreenshot(benchmark::State& state) {
