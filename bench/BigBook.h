@@ -8,8 +8,8 @@
 // looks and starts like the manual. The same folder comes out every run.
 
 #include <cstdint>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -47,23 +47,29 @@ private:
 
 inline const std::vector<std::string>& Words() {
     static const std::vector<std::string> words = {
-        "printer", "paper", "tray", "driver", "network", "settings", "window", "button",
-        "document", "page", "margin", "colour", "toner", "cartridge", "scanner", "copy",
-        "account", "password", "profile", "server", "address", "folder", "file", "backup",
-        "restore", "update", "version", "licence", "install", "remove", "connect", "cable",
-        "wireless", "signal", "battery", "charger", "display", "brightness", "contrast",
-        "keyboard", "shortcut", "menu", "toolbar", "status", "message", "error", "warning",
-        "report", "schedule", "calendar", "reminder", "contact", "group", "share", "export",
-        "import", "format", "template", "style", "font", "size", "table", "column", "row",
-        "chart", "picture", "layer", "filter", "search", "index", "contents", "chapter",
-        "section", "topic", "link", "bookmark", "history", "option", "preference", "language",
-        "region", "currency", "invoice", "order", "customer", "product", "stock", "price",
-        "discount", "payment", "receipt", "tax", "journal", "ledger", "balance", "budget",
-        "forecast", "project", "task", "milestone", "resource", "team", "role", "permission",
-        "security", "certificate", "encryption", "audit", "log", "trace", "monitor", "alarm",
-        "sensor", "valve", "pump", "motor", "speed", "pressure", "temperature", "filter",
-        "cleaning", "maintenance", "service", "repair", "warranty", "support", "manual",
-        "overview", "example", "procedure", "checklist", "safety", "notice", "limit"};
+        "printer",    "paper",       "tray",     "driver",      "network",     "settings",
+        "window",     "button",      "document", "page",        "margin",      "colour",
+        "toner",      "cartridge",   "scanner",  "copy",        "account",     "password",
+        "profile",    "server",      "address",  "folder",      "file",        "backup",
+        "restore",    "update",      "version",  "licence",     "install",     "remove",
+        "connect",    "cable",       "wireless", "signal",      "battery",     "charger",
+        "display",    "brightness",  "contrast", "keyboard",    "shortcut",    "menu",
+        "toolbar",    "status",      "message",  "error",       "warning",     "report",
+        "schedule",   "calendar",    "reminder", "contact",     "group",       "share",
+        "export",     "import",      "format",   "template",    "style",       "font",
+        "size",       "table",       "column",   "row",         "chart",       "picture",
+        "layer",      "filter",      "search",   "index",       "contents",    "chapter",
+        "section",    "topic",       "link",     "bookmark",    "history",     "option",
+        "preference", "language",    "region",   "currency",    "invoice",     "order",
+        "customer",   "product",     "stock",    "price",       "discount",    "payment",
+        "receipt",    "tax",         "journal",  "ledger",      "balance",     "budget",
+        "forecast",   "project",     "task",     "milestone",   "resource",    "team",
+        "role",       "permission",  "security", "certificate", "encryption",  "audit",
+        "log",        "trace",       "monitor",  "alarm",       "sensor",      "valve",
+        "pump",       "motor",       "speed",    "pressure",    "temperature", "filter",
+        "cleaning",   "maintenance", "service",  "repair",      "warranty",    "support",
+        "manual",     "overview",    "example",  "procedure",   "checklist",   "safety",
+        "notice",     "limit"};
     return words;
 }
 
@@ -106,12 +112,14 @@ inline std::string TopicName(int index) {
 
 inline std::string Title(int index) {
     TRandom rng(static_cast<std::uint32_t>(index) + 17);
-    return index == 0 ? std::string("Welcome") : Capitalised(Phrase(rng, 2, 4)) + " " +
-                                                     std::to_string(index);
+    return index == 0 ? std::string("Welcome")
+                      : Capitalised(Phrase(rng, 2, 4)) + " " + std::to_string(index);
 }
 
 // Anchors of a topic: "s1" .. "sN", one per section heading.
-inline int SectionCount(int index) { return 2 + static_cast<int>((index * 7u) % 4u); }
+inline int SectionCount(int index) {
+    return 2 + static_cast<int>((index * 7u) % 4u);
+}
 
 inline std::string TopicHtml(int index, int topics) {
     TRandom rng(static_cast<std::uint32_t>(index) * 31u + 5u);
@@ -223,9 +231,8 @@ inline void WriteBigBookSource(const std::filesystem::path& dir,
                (chapterStart ? " | book\n" : "\n");
         if (i % 10 == 0) {
             for (int s = 1; s <= SectionCount(i); ++s) {
-                toc += std::string(chapterStart ? 8 : 12, ' ') + "Section " +
-                       std::to_string(s) + " | " + TopicName(i) + "#s" + std::to_string(s) +
-                       " | text\n";
+                toc += std::string(chapterStart ? 8 : 12, ' ') + "Section " + std::to_string(s) +
+                       " | " + TopicName(i) + "#s" + std::to_string(s) + " | text\n";
             }
         }
     }
@@ -265,16 +272,14 @@ inline void WriteBigBookSource(const std::filesystem::path& dir,
 // The big book packed as a plain document (the container without a viewer, opened by
 // naming it to qvview), built once and kept in the temporary folder under a name that
 // changes with the borrowed sample files, so later runs reuse it. Empty on failure.
-inline std::string EnsureBigBook(const std::string& qvpack,
-                                 const std::filesystem::path& sampleBook,
+inline std::string EnsureBigBook(const std::string& qvpack, const std::filesystem::path& sampleBook,
                                  const TBigBookShape& shape = {}) {
     namespace fs = std::filesystem;
     try {
         // Bump the first number whenever the generator writes a different book.
-        std::string key = "2/" + std::to_string(shape.Topics) + "/" +
-                          std::to_string(shape.TopicsPerChapter) + "/" +
-                          std::to_string(shape.ChaptersPerPart) + "/" +
-                          std::to_string(shape.Keywords);
+        std::string key =
+            "2/" + std::to_string(shape.Topics) + "/" + std::to_string(shape.TopicsPerChapter) +
+            "/" + std::to_string(shape.ChaptersPerPart) + "/" + std::to_string(shape.Keywords);
         for (const char* name : {"mainform.txt", "language.txt", "style.css"}) {
             key += big_book_detail::ReadFile(sampleBook / name);
         }

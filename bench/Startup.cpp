@@ -29,8 +29,7 @@ const std::string kSampleBook = QV_SOURCE_DIR "/examples/sample-book";
 
 // Runs the program to its end; adds the CPU time it used (user and system) to `cpuSeconds`,
 // a figure that, unlike the wall clock, a busy machine hardly changes.
-int RunProcess(const std::string& program, std::vector<std::string> arguments,
-               double& cpuSeconds) {
+int RunProcess(const std::string& program, std::vector<std::string> arguments, double& cpuSeconds) {
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& a : arguments) {
@@ -97,8 +96,8 @@ void TimeProcess(benchmark::State& state, const std::string& program,
             return;
         }
     }
-    state.counters["process_cpu_ms"] = benchmark::Counter(
-        cpuSeconds * 1000 / static_cast<double>(state.iterations()));
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1000 / static_cast<double>(state.iterations()));
 }
 
 void BM_StartSampleBookToScreenshot(benchmark::State& state) {

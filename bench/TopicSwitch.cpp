@@ -39,8 +39,8 @@ void StartGui() {
 std::string PackSampleDocument() {
     const std::string path =
         (std::filesystem::temp_directory_path() / "qv-bench-switch-sample.qv").string();
-    const std::string command = QV_BINARY_DIR "/bin/qvpack build " + kSampleBook + " -o " +
-                                path + " --data-only >/dev/null";
+    const std::string command = QV_BINARY_DIR "/bin/qvpack build " + kSampleBook + " -o " + path +
+                                " --data-only >/dev/null";
     return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
@@ -105,8 +105,7 @@ void BM_SwitchTopicSampleBook(benchmark::State& state) {
 BENCHMARK(BM_SwitchTopicSampleBook)->Unit(benchmark::kMicrosecond);
 
 void BM_SwitchTopicBigBook(benchmark::State& state) {
-    static const std::string book =
-        bench::EnsureBigBook(QV_BINARY_DIR "/bin/qvpack", kSampleBook);
+    static const std::string book = bench::EnsureBigBook(QV_BINARY_DIR "/bin/qvpack", kSampleBook);
     SwitchTopics(state, book);
 }
 BENCHMARK(BM_SwitchTopicBigBook)->Unit(benchmark::kMicrosecond);
