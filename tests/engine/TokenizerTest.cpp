@@ -312,6 +312,53 @@ TEST(Tokenizer, ProgressEvery4096SourceBytesButNotInAPrescan) {
     EXPECT_TRUE(seen.empty());
 }
 
+// The reader takes most tags and text straight from the source, but not across a progress
+// report. The same markup must read the same wherever such a report falls in it: each unit
+// below is shifted over every offset against the report at 4096 bytes.
+TEST(Tokenizer, MarkupReadsTheSameWhereverAProgressReportFalls) {
+    const std::string unit = "<a href=\"t.htm\" title='a\r\nb' width=50 %>wo\trd\r\n  x&amp;y"
+                             "<br/><h2 id=h>z\n\r</A\r\n>\r\n";
+    for (std::size_t pad = 0; pad < unit.size(); ++pad) {
+        SCOPED_TRACE(pad);
+        std::string page(pad + 1, 'p');
+        while (page.size() < 4096 + 2 * unit.size()) {
+            page += unit;
+        }
+        THtmlTokenizer t;
+        t.OnProgress = [](double) {};
+        t.Prepare(page);
+        t.ReadChar();
+        t.ReadSymbol(); // the padding
+        std::vector<std::string> first;
+        for (std::size_t k = 0, base = pad + 1; base + unit.size() <= page.size();
+             ++k, base += unit.size()) {
+            std::vector<std::string> symbols;
+            while (symbols.empty() || t.Symbol() != TSymbol::TextRun || t.Token().Text() != u" ") {
+                t.ReadSymbol();
+                std::string line = std::to_string(static_cast<int>(t.Symbol()));
+                for (const auto& a : t.Attributes()) {
+                    line += " " + a->Name + "=" + a->Value + "/" + std::to_string(a->NumValue);
+                }
+                if (t.Symbol() == TSymbol::TextRun) {
+                    line += " " + Escape(t.Token().Text()) + " @";
+                    const std::vector<std::int32_t> positions = t.Token().AllPositions();
+                    for (std::size_t i = 0; i < positions.size(); ++i) {
+                        EXPECT_EQ(t.Token().Position(i), positions[i]);
+                        line += std::to_string(positions[i] - static_cast<std::int32_t>(base)) + ",";
+                    }
+                }
+                symbols.push_back(line);
+                ASSERT_LT(symbols.size(), 20U);
+            }
+            if (k == 0) {
+                first = symbols;
+            } else {
+                ASSERT_EQ(symbols, first) << "unit " << k;
+            }
+        }
+    }
+}
+
 TEST(Tokenizer, IDsAreRegisteredWhereTheyAreRead) {
     TIDNameList ids;
     THtmlTokenizer t;
