@@ -126,6 +126,7 @@ void THTMLViewer::PrepareDocument() {
         FImageCache->SetCacheCount(FImageCacheCount);
     }
     viewer_doc::Prepare(*FSectionList, DocDefaults());
+    FSectionList->ImageCache = FImageCache;
     FImageCache->BumpAndCheck();
 }
 
