@@ -310,6 +310,15 @@ TImagePicture RequestImage(TSectionList& doc, TImageObj& image) {
     return out;
 }
 
+std::shared_ptr<TBitmap> LoadStillPicture(TSectionList& doc, const std::string& name) {
+    TImageObj image(&doc, name);
+    image.LoadPicture();
+    if (image.Animation() != nullptr) {
+        return image.Animation()->FirstFrame();
+    }
+    return image.Picture();
+}
+
 void ForgetImage(TSectionList& doc, TImageObj* image) {
     std::erase(doc.AnimatedImages, image);
     std::erase_if(doc.MissingImages, [image](const auto& entry) { return entry.second == image; });

@@ -28,6 +28,10 @@ TImagePicture RequestImage(TSectionList& doc, TImageObj& image);
 // An object going away leaves the document's animation and missing-images lists.
 void ForgetImage(TSectionList& doc, TImageObj* image);
 
+// A block, cell or list-marker picture (the first frame of an animation); null when it
+// cannot be had now, and the caller then drops it.
+std::shared_ptr<TBitmap> LoadStillPicture(TSectionList& doc, const std::string& name);
+
 // Decodes a picture by its signature (GIF, BMP, PNG, JPEG); nothing when unrecognised or
 // damaged. Single-frame GIFs come as bitmaps.
 TImagePicture DecodePicture(std::string_view bytes);

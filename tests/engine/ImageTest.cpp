@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,10 +78,11 @@ protected:
     std::vector<std::string> Boxes() {
         const std::string dump = DumpLayout(doc);
         std::vector<std::string> out;
-        const std::regex object(R"(object @\d+ (\d+x\d+))");
-        for (auto it = std::sregex_iterator(dump.begin(), dump.end(), object);
-             it != std::sregex_iterator(); ++it) {
-            out.push_back((*it)[1]);
+        // Lines "object @<offset> <W>x<H> ...".
+        for (std::size_t at = dump.find("object @"); at != std::string::npos;
+             at = dump.find("object @", at + 1)) {
+            const std::size_t from = dump.find(' ', at + 8) + 1;
+            out.push_back(dump.substr(from, dump.find(' ', from) - from));
         }
         return out;
     }
