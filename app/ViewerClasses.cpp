@@ -2,7 +2,7 @@
 // that its event properties may bind to.
 
 #include "app/uQVviewMain.h"
-#include "engine/view/Htmlview.h"
+#include "engine/view/FramView.h"
 #include "navpane/NavPaneClasses.h"
 #include "platform/ClassRegistry.h"
 #include "platform/StandardClasses.h"
@@ -17,7 +17,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
         RegisterStandardClasses(registry);
     }
     RegisterNavPaneClasses(registry);
-    RegisterViewerControls(registry);
+    RegisterFrameViewer(registry);
     auto main = RegisterClass<TFrmMain, TForm>(registry, "TFrmMain", false);
     main.Method("FormCreate", &TFrmMain::FormCreate);
     main.Method("FormDestroy", &TFrmMain::FormDestroy);
@@ -34,6 +34,23 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     main.Method("ContentTreeChange", &TFrmMain::ContentTreeChange);
     main.Method("KeywordListClick", &TFrmMain::KeywordListClick);
     main.Method("SearchListClick", &TFrmMain::SearchListClick);
+    main.Method("keywordmenuClick", &TFrmMain::keywordmenuClick);
+    main.Method("freekeywordmenu", &TFrmMain::freekeywordmenu);
+    main.Method("LoadTopic", &TFrmMain::LoadTopic);
+    main.Method("SyncTopic", &TFrmMain::SyncTopic);
+    main.MethodAs<std::uint8_t(const std::string&)>(
+        "GetDataType",
+        [](TFrmMain& form, const std::string& name) { return form.GetDataType(name); });
+    main.Method("VIEWStreamRequest", &TFrmMain::VIEWStreamRequest);
+    main.Method("VIEWImageRequest", &TFrmMain::VIEWImageRequest);
+    main.Method("VIEWHistoryChange", &TFrmMain::VIEWHistoryChange);
+    main.Method("EnableControl", &TFrmMain::EnableControl);
+    main.Method("VIEWHotSpotTargetClick", &TFrmMain::VIEWHotSpotTargetClick);
+    main.Method("VIEWHotSpotTargetCovered", &TFrmMain::VIEWHotSpotTargetCovered);
+    main.Method("VIEWMenuPopup", &TFrmMain::VIEWMenuPopup);
+    main.Method("VIEWMenuClick", &TFrmMain::VIEWMenuClick);
+    main.Method("VIEWKeyDown", &TFrmMain::VIEWKeyDown);
+    main.Method("ExecuteScript", &TFrmMain::ExecuteScript);
 }
 
 } // namespace qv

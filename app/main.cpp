@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
 #include "platform/MessageBox.h"
+#include "platform/ViewerCursors.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     }
 
     qv::Application().Initialize(argc, argv);
+    qv::RegisterViewerCursors();
     qv::RegisterViewerClasses(qv::ClassRegistry());
     if (!screenshot.empty()) {
         // Nobody is there to answer a dialog: messages go to standard error only.

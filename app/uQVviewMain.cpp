@@ -4,6 +4,7 @@
 #include "app/PasswordCheck.h"
 #include "app/WindowPlacement.h"
 #include "container/QVFile.h"
+#include "engine/view/FramView.h"
 #include "navpane/KeywordData.h"
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"
@@ -130,7 +131,7 @@ void TFrmMain::OpenFile(const std::string& fileName, const std::string& command)
         } catch (const std::exception&) {
             Fatal(kInvalidData);
         }
-        // The topic view's settings join here when the view exists.
+        ApplyViewSettings();
         documentReady_ = true;
         defaultTopic_ = config_.Value("CONTENTS");
         if (run.empty()) {
@@ -266,6 +267,8 @@ void TFrmMain::ConnectMainForm() {
         TComponent* c = Components(i);
         if (auto* status = dynamic_cast<TStatusBar*>(c)) {
             statusLine_ = status;
+        } else if (auto* view = dynamic_cast<TFrameViewer*>(c)) {
+            view_ = view;
         } else if (auto* pane = dynamic_cast<TQVPagecontrol*>(c)) {
             navPane_ = pane;
         } else if (auto* label = dynamic_cast<TLabel*>(c)) {
@@ -291,8 +294,10 @@ void TFrmMain::ConnectMainForm() {
             }
         }
     }
-    // The topic view and its events join here once books can show topics; until then the
-    // pane is bound whether or not the template names a view.
+    if (view_ == nullptr) {
+        return;
+    }
+    ConnectView();
     if (navPane_ != nullptr) {
         navPane_->SetFile(docFile_);
         for (const char* key :
@@ -313,48 +318,9 @@ void TFrmMain::ConnectMainForm() {
     }
 }
 
-void TFrmMain::ContentTreeChange(TComponent*, const std::string& data) {
-    requestedTopic_ = data;
-}
-
-void TFrmMain::KeywordListClick(TComponent* sender) {
-    auto* list = dynamic_cast<TListBox*>(sender);
-    if (navPane_ == nullptr || list == nullptr || list->ItemIndex() < 0) {
-        return;
-    }
-    const auto line = static_cast<int>(list->ItemObject(list->ItemIndex()));
-    if (line < 0 || line >= navPane_->Keywords().Count()) {
-        return;
-    }
-    const auto references = SplitTopicReferences(navPane_->Keywords().GetTopics(line));
-    if (!references.empty()) {
-        requestedTopic_ = std::string(references.front());
-    }
-}
-
-void TFrmMain::SearchListClick(TComponent* sender) {
-    auto* list = dynamic_cast<TListBox*>(sender);
-    if (docFile_ == nullptr || list == nullptr || list->ItemIndex() < 0) {
-        return;
-    }
-    const auto entry = static_cast<int>(list->ItemObject(list->ItemIndex()));
-    if (entry >= 0 && entry < docFile_->EntryCount()) {
-        requestedTopic_ = docFile_->EntryName(entry);
-    }
-}
-
 void TFrmMain::CommandButtonClick(TComponent* sender) {
     if (sender != nullptr) {
         ExecCommand(sender->Name());
-    }
-}
-
-void TFrmMain::ExecCommand(const std::string& command) {
-    // The command language arrives with the topic view; until then commands are noted.
-    lastCommand_ = command;
-    if (command.size() >= 2 && SameTextAscii(command.substr(0, 2), "d:") && command.size() > 2) {
-        defaultShown_ = true;
-        currentTopic_ = command.substr(2);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/ConfigLines.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "platform/ControlTypes.h"
 #include "platform/MemoryStream.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ namespace qv {
 
 class TQVFile;
 class TQVPagecontrol;
+class TFrameViewer;
+class TControl;
+class TMenuItem;
+class TPopupMenu;
 class TStatusBar;
 class TTimer;
 class TClassRegistry;
@@ -54,6 +59,28 @@ public:
     void ContentTreeChange(TComponent* sender, const std::string& data);
     void KeywordListClick(TComponent* sender);
     void SearchListClick(TComponent* sender);
+    void keywordmenuClick(TComponent* sender);
+    void freekeywordmenu();
+
+    // Topics (TopicLoading.cpp).
+    bool LoadTopic(const std::string& reference);
+    bool SyncTopic(const std::string& reference);
+    std::uint8_t GetDataType(const std::string& name) const;
+    void VIEWStreamRequest(TComponent* sender, const std::string& name, TMemoryStream*& stream);
+    void VIEWImageRequest(TComponent* sender, const std::string& name, TMemoryStream*& stream);
+    void VIEWHistoryChange(TComponent* sender);
+    void EnableControl(TComponent* control, bool enabled);
+
+    // The topic view's events (ViewEvents.cpp).
+    void VIEWHotSpotTargetClick(TComponent* sender, const std::string& target,
+                                const std::string& url, bool& handled);
+    void VIEWHotSpotTargetCovered(TComponent* sender, const std::string& target,
+                                  const std::string& url);
+    void VIEWMenuPopup(TComponent* sender);
+    void VIEWMenuClick(TComponent* sender);
+    void VIEWKeyDown(TComponent* sender, std::uint16_t& key, TShiftState shift);
+    void ExecuteScript(TComponent* sender, const std::string& name, const std::string& language,
+                       const std::string& script);
 
     // The document and command FormCreate takes; set from the command line before.
     void SetStartArguments(const std::string& documentFile, const std::string& command) {
@@ -67,8 +94,8 @@ public:
     const TConfigLines& Language() const { return language_; }
     TStatusBar* StatusLine() const { return statusLine_; }
     TQVPagecontrol* NavPane() const { return navPane_; }
-    // The topic the reader last asked for through the navigation pane.
-    const std::string& RequestedTopic() const { return requestedTopic_; }
+    TFrameViewer* View() const { return view_; }
+    TPopupMenu* KeywordMenu() const { return keywordMenu_; }
     const std::string& DefaultTopic() const { return defaultTopic_; }
     const std::string& CurrentTopic() const { return currentTopic_; }
     std::int8_t Charset() const { return charset_; }
@@ -96,6 +123,9 @@ private:
     void ApplyCharset();
     void CheckPassword();
     void SetBusyCursor(bool busy);
+    void ApplyViewSettings();
+    void ConnectView();
+    void RunCommandWord(const std::string& word);
 
     std::string startFile_;
     std::string startCommand_;
@@ -105,7 +135,8 @@ private:
     TConfigLines language_;
     TStatusBar* statusLine_ = nullptr;
     TQVPagecontrol* navPane_ = nullptr;
-    std::string requestedTopic_;
+    TFrameViewer* view_ = nullptr;
+    TPopupMenu* keywordMenu_ = nullptr;
     std::string defaultTopic_;
     std::string currentTopic_;
     std::string pageWav_, localLinkCoverWav_, httpLinkCoverWav_, localLinkClickWav_,

@@ -70,6 +70,12 @@ TQVPagecontrol::~TQVPagecontrol() {
             button->RemoveFreeListener(this);
         }
     }
+    // The children outlive this body; their widgets still report while they go.
+    if (contentTree_ != nullptr) {
+        contentTree_->OnChange = nullptr;
+        contentTree_->OnMouseDown = nullptr;
+        contentTree_->OnGetImageIndex = nullptr;
+    }
 }
 
 void TQVPagecontrol::CreateChildren() {

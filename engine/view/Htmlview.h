@@ -205,6 +205,9 @@ public:
     // Adds an address after an anchor jump or a link load.
     void CheckVisitedLinks();
     void AddVisited(const std::string& address);
+    // Marks the links whose address (as written) the host's test calls visited, and
+    // repaints; the frame viewer keeps one visited list for all its viewers.
+    void MarkVisited(const std::function<bool(const std::string& url)>& isVisited);
 
     // ---- link activation ----
     // The click on the current hot spot, as the mouse or Enter makes it.
@@ -267,6 +270,8 @@ public:
     const std::string& Base() const { return FBase; }
     void SetBase(const std::string& value);
     const std::string& BaseTarget() const { return FBaseTarget; }
+    // The base in force for the document: its BASE element's, else Base.
+    const std::string& DocumentBase() const { return FBaseEx; }
     const std::string& CurrentFile() const { return FCurrentFile; }
     int CurrentFileType() const { return FFileType; }
     const std::u16string& DocumentTitle() const { return FTitle; }

@@ -1,0 +1,270 @@
+// Showing topics: loading a topic reference into the view, keeping the contents tree on
+// it, answering the view's requests for pages and pictures from the book, and the
+// navigation pane's reports (contents node, keyword, search result).
+
+#include "app/uQVviewMain.h"
+#include "container/QVFile.h"
+#include "engine/view/FramView.h"
+#include "navpane/KeywordData.h"
+#include "navpane/QVPagecontrol.h"
+#include "platform/Application.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Edit.h"
+#include "platform/ListBox.h"
+#include "platform/Menu.h"
+#include "platform/Screen.h"
+#include "platform/Shell.h"
+#include "platform/TextCompare.h"
+#include "platform/TreeView.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+std::string LowerAsciiCopy(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+// Whether "extension" occurs in the list (partial extensions match too).
+bool ExtensionIn(const std::string& extension, std::string_view list) {
+    return list.find(extension) != std::string_view::npos;
+}
+
+} // namespace
+
+bool IsWebReference(const std::string& reference) {
+    const std::string lower = LowerAsciiCopy(reference);
+    for (std::string_view prefix :
+         {"http://", "https://", "ftp://", "nntp://", "www.", "mailto:"}) {
+        if (lower.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint8_t TFrmMain::GetDataType(const std::string& name) const {
+    // The extension runs from the last "." after the last path separator.
+    const std::size_t separator = name.find_last_of("\\:");
+    const std::size_t dot = name.find_last_of('.');
+    std::string extension;
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
+        extension = LowerAsciiCopy(name.substr(dot));
+    }
+    if (extension.empty() || ExtensionIn(extension, ".htm|.html")) {
+        return 0;
+    }
+    if (ExtensionIn(extension, ".jpg|.jpeg|.gif|.emf|.wmf|.bmp|.png")) {
+        return 1;
+    }
+    if (ExtensionIn(extension, ".txt")) {
+        return 2;
+    }
+    return 9;
+}
+
+bool TFrmMain::LoadTopic(const std::string& reference) {
+    const std::size_t hash = reference.find('#');
+    const std::string name = reference.substr(0, hash);
+    const std::string anchor = hash == std::string::npos ? "" : reference.substr(hash + 1);
+    if (docFile_ == nullptr || !docFile_->EntryExists(name)) {
+        Beep();
+        return false;
+    }
+    if (view_ != nullptr) {
+        view_->OpenRequestedPage(name);
+        if (!anchor.empty()) {
+            if (THTMLViewer* viewer = view_->FocusedViewer()) {
+                viewer->ScrollToAnchor(anchor);
+            }
+        }
+    }
+    return true;
+}
+
+bool TFrmMain::SyncTopic(const std::string& reference) {
+    currentTopic_ = reference;
+    const std::string name = reference.substr(0, reference.find('#'));
+    return navPane_ != nullptr && navPane_->SelectTopic(name);
+}
+
+void TFrmMain::VIEWStreamRequest(TComponent*, const std::string& name, TMemoryStream*& stream) {
+    stream = nullptr;
+    if (docFile_ == nullptr) {
+        return;
+    }
+    if (GetDataType(name) == 1) {
+        TMemoryStream& buffer = docFile_->Buffer();
+        buffer.Clear();
+        const std::string page =
+            "<html><body><center><img src=\"" + name + "\"></center></body></html>";
+        buffer.Write(page.data(), page.size());
+        stream = &buffer;
+        return;
+    }
+    stream = docFile_->ReadEntry(name);
+}
+
+void TFrmMain::VIEWImageRequest(TComponent*, const std::string& name, TMemoryStream*& stream) {
+    stream = nullptr;
+    if (docFile_ == nullptr) {
+        return;
+    }
+    try {
+        TMemoryStream* entry = docFile_->ReadEntry(name);
+        if (entry != nullptr && entry->Size() > 0) {
+            stream = entry;
+        }
+    } catch (const std::exception&) {
+        // The engine shows its missing-picture placeholder.
+    }
+}
+
+void TFrmMain::EnableControl(TComponent* control, bool enabled) {
+    if (control == nullptr) {
+        return;
+    }
+    const TClassInfo* info = ClassRegistry().ClassOf(*control);
+    if (info == nullptr) {
+        return;
+    }
+    const TPropInfo* enabledProp = info->FindProperty("Enabled");
+    if (enabledProp != nullptr && enabledProp->Kind == TPropKind::Enumeration &&
+        enabledProp->SetOrdinal) {
+        enabledProp->SetOrdinal(*control, enabled ? 1 : 0);
+    }
+    // Combo boxes belong here too; templates cannot create one yet.
+    const bool boxed = dynamic_cast<TEdit*>(control) != nullptr ||
+                       dynamic_cast<TListBox*>(control) != nullptr ||
+                       dynamic_cast<TTreeView*>(control) != nullptr;
+    const TPropInfo* colorProp = info->FindProperty("Color");
+    if (boxed && colorProp != nullptr && colorProp->Kind == TPropKind::Integer &&
+        colorProp->SetOrdinal) {
+        colorProp->SetOrdinal(*control, enabled ? clWindow : clBtnFace);
+    }
+}
+
+void TFrmMain::VIEWHistoryChange(TComponent*) {
+    if (view_ == nullptr) {
+        return;
+    }
+    // Component names compare without regard to case.
+    for (int i = 0; i < ComponentCount(); ++i) {
+        TComponent* c = Components(i);
+        if (SameTextAscii(c->Name(), "GoBack")) {
+            EnableControl(c, view_->BackButtonEnabled());
+        } else if (SameTextAscii(c->Name(), "GoNext")) {
+            EnableControl(c, view_->FwdButtonEnabled());
+        }
+    }
+}
+
+void TFrmMain::ContentTreeChange(TComponent*, const std::string& data) {
+    if (opening_) {
+        return;
+    }
+    opening_ = true;
+    if (IsWebReference(data)) {
+        if (documentReady_ && !httpLinkClickWav_.empty()) {
+            PlayWAV(docFile_->ReadEntry(httpLinkClickWav_), true);
+        }
+        ShellOpen(data);
+    } else if (!data.empty()) {
+        if (documentReady_ && !pageWav_.empty()) {
+            PlayWAV(docFile_->ReadEntry(pageWav_), true);
+        }
+        SetBusyCursor(true);
+        try {
+            LoadTopic(data);
+        } catch (const std::exception&) {
+            // The page shown stays; the cursor is restored below.
+        }
+        currentTopic_ = data;
+        SetBusyCursor(false);
+    }
+    opening_ = false;
+}
+
+void TFrmMain::freekeywordmenu() {
+    if (keywordMenu_ != nullptr) {
+        keywordMenu_->Free();
+        keywordMenu_ = nullptr;
+    }
+}
+
+void TFrmMain::KeywordListClick(TComponent* sender) {
+    auto* list = dynamic_cast<TListBox*>(sender);
+    if (navPane_ == nullptr || docFile_ == nullptr || list == nullptr || list->ItemIndex() < 0) {
+        return;
+    }
+    const auto index = static_cast<int>(list->ItemObject(list->ItemIndex()));
+    if (index < 0 || index >= navPane_->Keywords().Count()) {
+        return;
+    }
+    const std::string topics(navPane_->Keywords().GetTopics(index));
+    freekeywordmenu();
+    keywordMenu_ = TComponent::Create<TPopupMenu>(this);
+    for (std::string_view reference : SplitTopicReferences(topics)) {
+        std::string caption = TopicReferenceCaption(*docFile_, reference);
+        if (caption.empty()) {
+            caption = std::string(reference) + " " + Lang("UNTITLEDTOPIC");
+        }
+        auto* item = TComponent::Create<TMenuItem>(keywordMenu_);
+        item->SetCaption(caption);
+        item->SetHint(std::string(reference));
+        item->OnClick = [this](TComponent* s) { keywordmenuClick(s); };
+        keywordMenu_->Items()->Add(item);
+    }
+    const int count = keywordMenu_->Items()->Count();
+    if (count == 1) {
+        keywordmenuClick(keywordMenu_->Items()->Items(0));
+    } else if (count > 1) {
+        const TPoint at = list->ClientToScreen(
+            {list->Width() * 2 / 3 + list->Left(),
+             (list->ItemIndex() - list->TopIndex()) * list->ItemHeight()});
+        keywordMenu_->Popup(at.X, at.Y);
+    }
+}
+
+void TFrmMain::keywordmenuClick(TComponent* sender) {
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    if (item == nullptr || item->Hint().empty()) {
+        return;
+    }
+    const std::string reference = item->Hint();
+    SetBusyCursor(true);
+    try {
+        LoadTopic(reference);
+        SyncTopic(reference);
+    } catch (const std::exception&) {
+        // Swallowed: the page shown stays.
+    }
+    SetBusyCursor(false);
+}
+
+void TFrmMain::SearchListClick(TComponent* sender) {
+    auto* list = dynamic_cast<TListBox*>(sender);
+    if (docFile_ == nullptr || list == nullptr || list->ItemIndex() < 0) {
+        return;
+    }
+    const auto entry = static_cast<int>(list->ItemObject(list->ItemIndex()));
+    if (entry < 0 || entry >= docFile_->EntryCount()) {
+        return;
+    }
+    const std::string name = docFile_->EntryName(entry);
+    SetBusyCursor(true);
+    try {
+        LoadTopic(name);
+        SyncTopic(name);
+    } catch (const std::exception&) {
+        // Swallowed: the page shown stays.
+    }
+    SetBusyCursor(false);
+}
+
+} // namespace qv
