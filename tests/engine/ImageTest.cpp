@@ -159,6 +159,28 @@ TEST_F(Images, PicturesPaintScaledAndTransparentPixelsShowThePage) {
     EXPECT_EQ(c.Pixel(x + 21, y + 5), RGBColor(0, 0, 255));
 }
 
+TEST_F(Images, BlockBackgroundsAndListMarkersShowTheirPictures) {
+    files["red.gif"] = TGifWriter(4, 4, {Red, Green})
+                           .Image(0, 0, 4, 4, std::vector<std::uint8_t>(16, 0))
+                           .Finish();
+    const TRenderResult r =
+        Render("<body style='margin:0'>"
+               "<div style='background-image:url(red.gif);width:50px;height:20px'></div>"
+               "<ul style='list-style-image:url(red.gif);margin:0'><li>item</ul>"
+               "<div style='background-image:url(gone.gif);height:20px'>x</div></body>");
+    TCanvas& c = r.Picture->Canvas();
+    EXPECT_EQ(c.Pixel(25, 10), RGBColor(255, 0, 0));
+    EXPECT_EQ(c.Pixel(60, 10), RGBColor(255, 255, 255));
+    // The marker sits left of the item's text on its first line.
+    int red = 0;
+    for (int y = 20; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            red += c.Pixel(x, y) == RGBColor(255, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(red, 16);
+}
+
 TEST_F(Images, AnimationsComeOnceFromTheCacheAndAdvanceOnlyWhenPainted) {
     Render("<img id=a src=blink.gif><img id=b src=blink.gif>");
     EXPECT_EQ(requests["blink.gif"], 1);
