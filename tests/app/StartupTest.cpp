@@ -1,6 +1,7 @@
 #include "app/CustomDialogs.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
+#include "engine/view/FramView.h"
 #include "navpane/ContentsData.h"
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"
@@ -170,6 +171,12 @@ TEST_F(StartupTest, BindsTheNavigationPaneAndPictureButtons) {
     Height = 240
     TabIndex = 0
   end
+  object VIEW: TFrameViewer
+    Left = 200
+    Top = 48
+    Width = 200
+    Height = 240
+  end
 end
 )";
     auto form = Start(Book(
@@ -189,11 +196,11 @@ end
     EXPECT_FALSE(nav->SearchVisible());
     ASSERT_EQ(nav->ContentTree()->Items().Count(), 2);
 
+    ASSERT_NE(form->View(), nullptr);
+    EXPECT_EQ(form->View()->CurrentFile(), "a.htm");
     nav->ContentTree()->SetSelected(nav->ContentTree()->Items().Item(1));
-    EXPECT_EQ(form->RequestedTopic(), "b.htm");
-    nav->IndexList()->SetItemIndex(0);
-    nav->OnKeywordClick(nav->IndexList());
-    EXPECT_EQ(form->RequestedTopic(), "b.htm");
+    EXPECT_EQ(form->View()->CurrentFile(), "b.htm");
+    EXPECT_EQ(form->CurrentTopic(), "b.htm");
 
     auto* button = dynamic_cast<TQVPictureButton*>(form->FindComponent("GOINDEX"));
     ASSERT_NE(button, nullptr);
