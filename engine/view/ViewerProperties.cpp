@@ -87,19 +87,7 @@ THTMLViewer::THTMLViewer(TComponent* owner)
         *FSectionList, [this](TColor color) { FPaintPanel->SetColor(color); },
         [this](int percent) { Progress(psRunning, percent); });
     viewer_hit::SetInvalidate(*FSectionList, [this]() { FPaintPanel->Invalidate(); });
-    // Pictures: the document asks the host through the viewer's events, and files by the
-    // viewer's name expansion.
-    FSectionList->OnBitmapRequest = [this](const std::string& src, TBitmap*& bitmap,
-                                           TColor& color) {
-        if (OnBitmapRequest) {
-            OnBitmapRequest(this, src, bitmap, color);
-        }
-    };
-    FSectionList->OnImageRequest = [this](const std::string& src, TMemoryStream*& stream) {
-        if (OnImageRequest) {
-            OnImageRequest(this, src, stream);
-        }
-    };
+    // Pictures the host does not deliver are files named by the viewer's name expansion.
     FSectionList->OnExpandName = [this](const std::string& name) { return ExpandName(name); };
     FAnimationTimer = TComponent::Create<TTimer>(this);
     FAnimationTimer->SetInterval(40);
