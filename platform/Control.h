@@ -213,6 +213,8 @@ public:
     bool Focused() const;
     bool CanFocus() const;
     virtual void SetFocus();
+    // Whether Tab and Shift+Tab reach KeyDown instead of moving the focus on.
+    virtual bool WantsTabKey() const { return false; }
 
     // Lays out the aligned children again; runs by itself whenever sizes or alignments
     // change, and is held back between DisableAlign and EnableAlign.

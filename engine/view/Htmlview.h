@@ -191,6 +191,8 @@ public:
 
     // Keys and focus of the control (public so that hosts and tests can feed them).
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    // Tab moves between the page's links while it has any.
+    bool WantsTabKey() const override;
     void DoEnter() override;
     void DoExit() override;
 

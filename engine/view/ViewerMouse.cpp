@@ -370,6 +370,8 @@ void THTMLViewer::EndPanning() {
     FPaintPanel->SetCursor(crDefault);
 }
 
+bool THTMLViewer::WantsTabKey() const { return !viewer_doc::Links(*FSectionList).empty(); }
+
 void THTMLViewer::FocusNextLink(bool backwards) {
     // Runs of one link follow each other in the list; the link's first run stands for it.
     std::vector<viewer_doc::TLinkRun> firsts;

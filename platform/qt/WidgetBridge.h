@@ -125,6 +125,13 @@ protected:
             TWidgetEvents::Leave(control_);
         }
     }
+    bool focusNextPrevChild(bool next) override {
+        // Returning false hands Tab to keyPressEvent, for controls that use it.
+        if (auto* win = dynamic_cast<TWinControl*>(control_); win != nullptr && win->WantsTabKey()) {
+            return false;
+        }
+        return W::focusNextPrevChild(next);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         QPointer<QWidget> self(this);
         if (control_ == nullptr || TWidgetEvents::KeyPress(this, control_, e)) {

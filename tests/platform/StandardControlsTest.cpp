@@ -146,6 +146,35 @@ TEST(StandardControlsTest, KeyEventsCarryVirtualKeysAndCharacters) {
               (std::vector<std::string>{"form 65", "edit 65", "press 97", "form 34", "edit 34"}));
 }
 
+// A control that moves its own focus with Tab, as the HTML viewer does between links.
+class TTabTaker : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    bool WantsTabKey() const override { return Wants; }
+    bool Wants = true;
+};
+
+TEST(StandardControlsTest, TabReachesControlsThatWantIt) {
+    TForm form(nullptr);
+    auto* taker = TComponent::Create<TTabTaker>(&form);
+    taker->SetParent(&form);
+    taker->SetTabStop(true);
+    auto* other = TComponent::Create<TEdit>(&form);
+    other->SetParent(&form);
+    other->SetTop(40);
+    form.Show();
+    taker->SetFocus();
+    std::vector<int> keys;
+    taker->OnKeyDown = [&keys](TComponent*, std::uint16_t& key, TShiftState) {
+        keys.push_back(key);
+    };
+    SendKey(taker, Qt::Key_Tab);
+    EXPECT_EQ(keys, std::vector<int>{9});
+    taker->Wants = false;
+    SendKey(taker, Qt::Key_Tab);
+    EXPECT_EQ(keys, std::vector<int>{9}) << "other controls pass the focus on";
+}
+
 TEST(StandardControlsTest, ListBoxClicksComeFromTheUserNotFromCode) {
     TForm form(nullptr);
     auto* list = TComponent::Create<TListBox>(&form);
