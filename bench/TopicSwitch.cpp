@@ -1,7 +1,7 @@
-// Switching topics the way the topic view does it, without the main window: look the
-// entry up in the book, inflate it, hand it to the viewer control (which asks for the
-// style sheet through its stream request, answered from the same book), lay out at
-// 800 × 600 and paint the first window. Every iteration shows another topic.
+// Switching topics the way the main window does it, without its window: the topic view
+// asks for the page through its stream request (answered from the book, as the main
+// window answers it), opens it in a new frame set with the history kept, lays it out at
+// 800 × 600 and paints the first window. Every iteration shows another topic.
 //
 // The peer is the same walk over the sample book's topics; the 10,000-topic book
 // (bench/BigBook.h) shows what a large directory and many entries cost per switch.
@@ -9,7 +9,7 @@
 #include "BigBook.h"
 
 #include "container/QVFile.h"
-#include "engine/view/Htmlview.h"
+#include "engine/view/FramView.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
@@ -78,21 +78,24 @@ void SwitchTopics(benchmark::State& state, const std::string& book) {
         return;
     }
 
-    THTMLViewer viewer(nullptr);
-    viewer.SetBounds(0, 0, 800, 600);
-    viewer.OnhtStreamRequest = [&file](TComponent*, const std::string& name,
-                                       TMemoryStream*& stream) { stream = file.ReadEntry(name); };
+    TFrameViewer view(nullptr);
+    view.SetBounds(0, 0, 800, 600);
+    view.SetHistoryMaxCount(50);
+    view.OnStreamRequest = [&file](TComponent*, const std::string& name,
+                                   TMemoryStream*& stream) { stream = file.ReadEntry(name); };
     TBitmap surface(800, 600);
     std::size_t next = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const std::string& name = walk[next++ % walk.size()];
-        // Copied, as the topic view copies: the style sheet request reuses the buffer.
-        const std::string source = file.ReadEntry(name)->ToString();
-        viewer.LoadFromString(source, name);
-        const TRect rect{0, 0, viewer.SurfaceWidth(), viewer.SurfaceHeight()};
-        viewer.HTMLPaint(viewer.PaintPanel(), surface.Canvas(), rect);
-        bytes += static_cast<std::int64_t>(source.size());
+        view.OpenRequestedPage(name);
+        for (int i = 0; i < view.ViewerCount(); ++i) { // a frame set has several
+            THTMLViewer& viewer = *view.Viewers(i);
+            const TRect rect{0, 0, viewer.SurfaceWidth(), viewer.SurfaceHeight()};
+            viewer.HTMLPaint(viewer.PaintPanel(), surface.Canvas(), rect);
+            bytes += static_cast<std::int64_t>(viewer.DocumentSource().size());
+        }
+        Application().ProcessMessages(); // frame sets dropped from the history go here
     }
     state.SetBytesProcessed(bytes);
     state.counters["topics"] = static_cast<double>(topics.size());

@@ -71,7 +71,7 @@ bool TPNGImage::LoadFromBytes(std::string_view data) {
     return ok ? true : Fail(error.empty() ? "not a PNG image" : error);
 }
 
-bool TGIFImage::LoadFromBytes(std::string_view data) {
+bool TGifPicture::LoadFromBytes(std::string_view data) {
     ClearError();
     QImage image;
     std::string error;

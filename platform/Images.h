@@ -51,9 +51,9 @@ public:
     bool LoadFromBytes(std::string_view data) override;
 };
 
-// GIF pictures in templates (the HTML engine decodes and animates GIFs itself); the first
-// frame.
-class TGIFImage : public TRasterGraphic {
+// GIF pictures in templates (the HTML engine decodes and animates GIFs itself, under the
+// name TGIFImage); the first frame.
+class TGifPicture : public TRasterGraphic {
 public:
     const char* ClassName() const override { return "TGIFImage"; }
     bool LoadFromBytes(std::string_view data) override;

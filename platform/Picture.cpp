@@ -87,7 +87,7 @@ std::unique_ptr<TGraphic> TPicture::CreateGraphic(std::string_view name) {
     if (SameAscii(name, "TPNGImage") || SameAscii(name, "TPNGObject"))
         return std::make_unique<TPNGImage>();
     if (SameAscii(name, "TGIFImage"))
-        return std::make_unique<TGIFImage>();
+        return std::make_unique<TGifPicture>();
     if (SameAscii(name, "TMetafile"))
         return std::make_unique<TMetafile>();
     return nullptr;

@@ -2,6 +2,7 @@
 // content flow, and the room it takes (none for floats and absolutely positioned boxes).
 
 #include "engine/layout/Block.h"
+#include "engine/layout/ImageLoad.h"
 
 #include "engine/layout/SectionList.h"
 
@@ -73,6 +74,13 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
         maxWidth = 0;
         MyRect = {};
         return 0;
+    }
+    if (!BGImageName.empty() && !BGBitmap && Document != nullptr && Document->ShowImages) {
+        // A background picture that cannot be had is dropped, not retried.
+        BGBitmap = LoadStillPicture(*Document, BGImageName);
+        if (!BGBitmap) {
+            BGImageName.clear();
+        }
     }
     IndentManager& outer = *at.Indents;
     LayoutY = at.Y;

@@ -1,5 +1,7 @@
 #include "engine/layout/FloatingObj.h"
 
+#include "platform/Canvas.h"
+
 #include <algorithm>
 
 namespace qv {
@@ -11,6 +13,12 @@ void TFloatingObj::Layout(TCanvas*, int heightBasis, int widthBasis, TFontObj*) 
     if (SpecHeight >= 0) {
         ImageHeight = PercentHeight ? std::max(0, heightBasis) * SpecHeight / 100 : SpecHeight;
     }
+}
+
+void TFloatingObj::Draw(TCanvas& canvas, int x, int y, TColor, bool) {
+    // An object without a picture of its own shows where it sits.
+    canvas.Brush.Color = clSilver;
+    canvas.FrameRect(Bounds(x, y, ImageWidth, ImageHeight));
 }
 
 std::unique_ptr<TFloatingObj> TFloatingObj::Clone() const {

@@ -5,6 +5,7 @@
 
 #include "engine/layout/LayoutTypes.h"
 #include "engine/parse/IDNameList.h"
+#include "platform/Colors.h"
 
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ public:
     // Works out the box size against the width and height bases (percentages).
     virtual void Layout(TCanvas* canvas, int heightBasis, int widthBasis, TFontObj* font);
     virtual std::unique_ptr<TFloatingObj> Clone() const;
+    // Paints the box (ImageWidth by ImageHeight) with its outer top-left corner at (x, y);
+    // textColor is the colour of the run the object sits in.
+    virtual void Draw(TCanvas& canvas, int x, int y, TColor textColor, bool focused);
 
     // Panels are hosted windows: hit tests for pictures pass them by.
     virtual bool IsPanel() const { return false; }

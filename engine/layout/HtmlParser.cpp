@@ -525,9 +525,12 @@ void THtmlParser::DoCommon() {
         FontChanged();
         break;
     case S::Img:
+        EnsureSection();
+        AddImage();
+        break;
     case S::Panel:
-        // Images and panels join the section as floating objects once the image model
-        // exists; until then the tag is read and passed over.
+        // Panels join the section once embedded objects are hosted; until then the tag
+        // is read and passed over.
         EnsureSection();
         break;
     case S::Input:

@@ -317,25 +317,6 @@ void THtmlParser::DoDivision(const TSymbolSet& s) {
 
 // ---- elements read on their own ----
 
-void THtmlParser::DoMap() {
-    // Image maps belong to the image model; the map is read (and kept to its end) so that
-    // its areas do not show as content.
-    int strays = 0;
-    Next();
-    while (Sy() != S::MapEnd && Sy() != S::EndOfInput && strays < 3) {
-        if (Sy() != S::TextRun && Sy() != S::Area) {
-            ++strays;
-            if (strays >= 3) {
-                return; // the map is dropped; this symbol is content again
-            }
-        }
-        Next();
-    }
-    if (Sy() == S::MapEnd) {
-        Next();
-    }
-}
-
 void THtmlParser::DoSelect() {
     // The options go into the selection control once form controls exist.
     const TSymbolSet stop = {S::P,     S::EndOfInput, S::TableEnd,   S::Td,    S::TdEnd,

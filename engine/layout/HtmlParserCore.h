@@ -57,6 +57,8 @@ public:
     void DoLink();
     void DoBodyTag();
     void DoMap();
+    // An IMG at the current position of the open section (HtmlParserImages.cpp).
+    void AddImage();
     void DoSelect();
     void DoTextArea();
     void DoFont(bool baseFont);

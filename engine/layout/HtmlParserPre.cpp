@@ -163,6 +163,12 @@ void THtmlParser::DoPreformatted() {
             }
             Section->AddText(Reader.Token());
             break;
+        case S::Img:
+            if (!Section) {
+                NewPreLine(false);
+            }
+            AddImage();
+            break;
         case S::PreEnd:
         case S::TdEnd:
         case S::ThEnd:

@@ -74,6 +74,8 @@ private:
     void Advances(TFontObj& run, int from, int to, bool hyphen);
     void DrawText(TFontObj& run, int from, int x, int baseline);
     void DrawObject(TFloatingObj& obj, int x, int baseline, int textTop, const LineRec& line);
+    // The object paints itself with its run's colour; the canvas comes back as it was.
+    void PaintObject(TFloatingObj& obj, int x, int y);
     void Note(LineRec& line, int from, int x1, int x2, int top, int bottom);
     void PaintBorderPieces(LineRec& line);
 
@@ -218,10 +220,15 @@ void TLinePainter::DrawObject(TFloatingObj& obj, int x, int baseline, int textTo
     }
     obj.DrawX = x + obj.HSpaceL - Dx;
     obj.DrawYY = top + Doc.YOffset;
-    // Pictures are not decoded here yet: the box shows where the object sits.
-    const TRect box = Bounds(x + obj.HSpaceL, top, obj.ImageWidth, obj.ImageHeight);
-    Canvas.Brush.Color = clSilver;
-    Canvas.FrameRect(box);
+    PaintObject(obj, x + obj.HSpaceL, top);
+}
+
+void TLinePainter::PaintObject(TFloatingObj& obj, int x, int y) {
+    const TFontObj* run = S.Fonts.Empty() ? nullptr : S.Fonts[RunIndexAt(S, obj.Pos)];
+    const int saved = Canvas.SaveState();
+    obj.Draw(Canvas, x, y, run != nullptr ? run->TheFont.Color() : clBlack,
+             run != nullptr && run->Focused && run->IsLink());
+    Canvas.RestoreState(saved);
 }
 
 void TLinePainter::Note(LineRec& line, int from, int x1, int x2, int top, int bottom) {
@@ -257,10 +264,11 @@ int TLinePainter::Walk(LineRec& line, int baseline, int textTop, bool draw) {
             if (obj != nullptr && obj->IsFloat() && draw && obj->ImageWidth > 0 &&
                 obj->ImageHeight > 0) {
                 // A float lies where layout put it, beside the lines.
-                Canvas.Brush.Color = clSilver;
-                Canvas.FrameRect(Bounds(S.LayoutX + obj->FloatX + Dx + obj->HSpaceL,
-                                        obj->LineY - Doc.YOffset + obj->VSpaceT, obj->ImageWidth,
-                                        obj->ImageHeight));
+                const int fx = S.LayoutX + obj->FloatX + Dx + obj->HSpaceL;
+                const int fy = obj->LineY - Doc.YOffset + obj->VSpaceT;
+                obj->DrawX = fx - Dx;
+                obj->DrawYY = fy + Doc.YOffset;
+                PaintObject(*obj, fx, fy);
             }
             if (obj != nullptr && !obj->IsFloat()) {
                 const int w = obj->FullWidth();

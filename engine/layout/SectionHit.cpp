@@ -2,10 +2,12 @@
 // text it holds and searching in it. Positions come from the laid-out lines; nothing here
 // lays out again.
 
+#include "engine/layout/ImageObj.h"
 #include "engine/layout/LineGeometry.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
 #include "engine/layout/TextSearch.h"
+#include "engine/parse/MapItem.h"
 #include "engine/parse/SelText.h"
 #include "platform/CodePage.h"
 
@@ -61,10 +63,32 @@ int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlO
         if (Document != nullptr) {
             Document->ActiveImage = obj;
         }
+        auto* image = dynamic_cast<TImageObj*>(obj);
+        const int px = x - inner.Left;
+        const int py = y - inner.Top;
+        if (image != nullptr && image->UseMap && Document != nullptr) {
+            // The first area of the map that holds the point answers, with its title.
+            if (const TMapItem* map = Document->FindMap(image->MapName)) {
+                if (const auto hit = map->GetURL(px, py)) {
+                    link = image->HoldLink(hit->Target);
+                    found |= LinkFound;
+                    if (!hit->Title.empty()) {
+                        title = hit->Title;
+                        found |= TitleFound;
+                    }
+                }
+            }
+            return found;
+        }
         if (!Fonts.Empty()) {
             TFontObj* run = Fonts[RunIndexAt(*this, obj->Pos)];
             if (run->IsLink()) {
                 link = run->UrlTarget.get();
+                if (image != nullptr && image->IsMap) {
+                    TUrlTarget point = *run->UrlTarget;
+                    point.Url += "?" + std::to_string(px) + "," + std::to_string(py);
+                    link = image->HoldLink(point);
+                }
                 found |= LinkFound;
             }
         }

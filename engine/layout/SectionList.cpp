@@ -3,6 +3,8 @@
 #include "engine/layout/Block.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/FontObj.h"
+#include "engine/parse/ImageCache.h"
+#include "engine/parse/MapItem.h"
 
 #include <algorithm>
 
@@ -46,6 +48,15 @@ std::unique_ptr<TSectionList> TSectionList::MakeCopy() const {
 }
 
 void TSectionList::Clear() {
+    AnimatedImages.clear();
+    MissingImages.clear();
+    if (ImageCache != nullptr) {
+        for (const std::string& name : CachedNames) {
+            ImageCache->DecUsage(name);
+        }
+    }
+    CachedNames.clear();
+    MapList.clear();
     LinkList.clear();
     TCellBasic::Clear();
     if (!IsCopy) {
@@ -63,6 +74,15 @@ void TSectionList::Clear() {
     ActiveImage = nullptr;
     SectionCount = 0;
     BaselineRequest = nullptr;
+}
+
+const TMapItem* TSectionList::FindMap(std::string_view name) const {
+    for (const auto& map : MapList) {
+        if (map->MapName == name) {
+            return map.get();
+        }
+    }
+    return nullptr;
 }
 
 int TSectionList::DoLayout(TCanvas* canvas, int y, int width, int availableHeight,

@@ -17,6 +17,10 @@
 namespace qv {
 
 class TBitmap;
+class TImageObj;
+class TMapItem;
+class TMemoryStream;
+class TStringBitmapList;
 
 class TSectionList : public TCell, public TSourcePositionLocator {
 public:
@@ -136,6 +140,20 @@ public:
     std::function<void(int percent)> OnProgress;
     // Hover changes need the window painted again.
     std::function<void()> OnInvalidate;
+
+    // Pictures (ImageLoad.cpp). The application's requests as the viewer hands them over
+    // (empty slots are not asked), the viewer's name expansion for files, and its cache.
+    std::function<void(const std::string& src, TBitmap*& bitmap, TColor& color)> OnBitmapRequest;
+    std::function<void(const std::string& src, TMemoryStream*& stream)> OnImageRequest;
+    std::function<std::string(const std::string& name)> OnExpandName;
+    TStringBitmapList* ImageCache = nullptr; // not owned
+    std::vector<std::string> CachedNames;    // cache entries this document uses
+    std::vector<TImageObj*> AnimatedImages;
+    // Awaited pictures by upper-cased name, with the object that waits for each.
+    std::vector<std::pair<std::string, TImageObj*>> MissingImages;
+    std::vector<std::unique_ptr<TMapItem>> MapList;
+    // The image map of a name (upper case), or null.
+    const TMapItem* FindMap(std::string_view name) const;
 
     // Deeper block nesting than this stops making new boxes: further blocks add their
     // content to the deepest flow, so layout and painting never recurse without bound.

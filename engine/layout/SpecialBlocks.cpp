@@ -1,6 +1,8 @@
 #include "engine/layout/SpecialBlocks.h"
 
+#include "engine/layout/ImageLoad.h"
 #include "engine/layout/SectionList.h"
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -173,6 +175,13 @@ TBlockLI::TBlockLI(TSectionList* document, const TAttributeList* attributes,
 
 int TBlockLI::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     FirstLineBaseline = 0;
+    if (Marker == TMarkerKind::Image && !MarkerBitmap && Document != nullptr &&
+        Document->ShowImages) {
+        MarkerBitmap = LoadStillPicture(*Document, MarkerImageName);
+        if (!MarkerBitmap) {
+            Marker = TMarkerKind::None; // a marker picture that failed is dropped
+        }
+    }
     TBlockLI* saved = nullptr;
     if (Document != nullptr) {
         saved = Document->BaselineRequest;
@@ -188,7 +197,8 @@ int TBlockLI::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
 int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef) {
     const int below = TBlock::Draw(canvas, clip, clipWidth, x, xRef, yRef);
     if (Document == nullptr || DisplayNone || Hidden || FirstLineBaseline <= 0 ||
-        Marker == TMarkerKind::None || Marker == TMarkerKind::Image) {
+        Marker == TMarkerKind::None ||
+        (Marker == TMarkerKind::Image && (!MarkerBitmap || !Document->ShowImages))) {
         return below;
     }
     // Window coordinates; markers more than 50 pixels outside the window are skipped.
@@ -200,6 +210,10 @@ int TBlockLI::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int
     const TColor color = MarkerFont.Color();
     const int saved = canvas.SaveState();
     switch (Marker) {
+    case TMarkerKind::Image:
+        // Its bottom on the first line's baseline, 16 pixels left of the content.
+        canvas.Draw(mx - 16, y - MarkerBitmap->Height(), *MarkerBitmap);
+        break;
     case TMarkerKind::Circle:
         canvas.Pen.Color = color;
         canvas.Pen.Width = 1;

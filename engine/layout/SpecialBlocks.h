@@ -50,7 +50,8 @@ public:
     TBlockLI(TSectionList* document, const TBlockLI& source)
         : TBlock(document, source), ListKind(source.ListKind), Marker(source.Marker),
           ListNumber(source.ListNumber), ListDepth(source.ListDepth),
-          MarkerImageName(source.MarkerImageName), MarkerFont(source.MarkerFont) {}
+          MarkerImageName(source.MarkerImageName), MarkerBitmap(source.MarkerBitmap),
+          MarkerFont(source.MarkerFont) {}
     std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override {
         return std::make_unique<TBlockLI>(document, *this);
     }
@@ -68,6 +69,7 @@ public:
     int ListNumber;
     int ListDepth;
     std::string MarkerImageName;
+    std::shared_ptr<TBitmap> MarkerBitmap; // the image marker's picture, once had
     TFont MarkerFont; // the item's font
     int FirstLineBaseline = 0; // document y of the first line's baseline; 0 when none
 };

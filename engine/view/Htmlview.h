@@ -394,6 +394,7 @@ private:
     // Mouse helpers (ViewerMouse.cpp).
     void UpdateHover(int x, int y, TShiftState shift);
     void HoverTick();
+    void AnimationTick();
     void SetHotSpot(const std::string& url, const std::string& target);
     void StartAutoScroll();
     void AutoScrollStep();
@@ -411,6 +412,7 @@ private:
     T32ScrollBar* FHScrollBar = nullptr;
     TTimer* FHoverTimer = nullptr;
     TTimer* FAutoScrollTimer = nullptr;
+    TTimer* FAnimationTimer = nullptr; // advances animated pictures
     std::unique_ptr<TBitmap> FMeasureBitmap;
 
     // Properties.

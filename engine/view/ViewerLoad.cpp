@@ -126,6 +126,22 @@ void THTMLViewer::PrepareDocument() {
         FImageCache->SetCacheCount(FImageCacheCount);
     }
     viewer_doc::Prepare(*FSectionList, DocDefaults());
+    // The document asks the host for pictures only through the events it handles (a
+    // handler that is there decides how names are resolved).
+    FSectionList->ImageCache = FImageCache;
+    FSectionList->OnBitmapRequest = nullptr;
+    FSectionList->OnImageRequest = nullptr;
+    if (OnBitmapRequest) {
+        FSectionList->OnBitmapRequest = [this](const std::string& src, TBitmap*& bitmap,
+                                               TColor& color) {
+            OnBitmapRequest(this, src, bitmap, color);
+        };
+    }
+    if (OnImageRequest) {
+        FSectionList->OnImageRequest = [this](const std::string& src, TMemoryStream*& stream) {
+            OnImageRequest(this, src, stream);
+        };
+    }
     FImageCache->BumpAndCheck();
 }
 

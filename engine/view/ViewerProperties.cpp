@@ -1,5 +1,6 @@
 // The viewer's construction, child windows and published property setters.
 
+#include "engine/layout/ImageLoad.h"
 #include "engine/parse/ImageCache.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerHitTest.h"
@@ -11,6 +12,7 @@
 #include "platform/Timer.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qv {
 
@@ -85,6 +87,11 @@ THTMLViewer::THTMLViewer(TComponent* owner)
         *FSectionList, [this](TColor color) { FPaintPanel->SetColor(color); },
         [this](int percent) { Progress(psRunning, percent); });
     viewer_hit::SetInvalidate(*FSectionList, [this]() { FPaintPanel->Invalidate(); });
+    // Pictures the host does not deliver are files named by the viewer's name expansion.
+    FSectionList->OnExpandName = [this](const std::string& name) { return ExpandName(name); };
+    FAnimationTimer = TComponent::Create<TTimer>(this);
+    FAnimationTimer->SetInterval(40);
+    FAnimationTimer->OnTimer = [this](TComponent*) { AnimationTick(); };
     viewer_doc::Prepare(*FSectionList, DocDefaults());
     SetBounds(Left(), Top(), 150, 150);
     FCreating = false;
@@ -95,6 +102,7 @@ THTMLViewer::~THTMLViewer() {
     *FAlive = false;
     FHoverTimer->SetEnabled(false);
     FAutoScrollTimer->SetEnabled(false);
+    FAnimationTimer->SetEnabled(false);
     // The document's sections may point into the image cache; they go first.
     FSectionList.reset();
 }
@@ -250,6 +258,9 @@ void THTMLViewer::SetBase(const std::string& value) {
 }
 
 void THTMLViewer::SetImageCache(TStringBitmapList* cache) {
+    // The document's uses were counted in the old cache, which may go now.
+    FSectionList->CachedNames.clear();
+    FSectionList->ImageCache = cache;
     FImageCache = cache;
     if (cache != FOwnedCache.get()) {
         FOwnedCache.reset();
@@ -313,6 +324,22 @@ void THTMLViewer::FormSubmit(const std::string& action, const std::string& targe
         }
         OnFormSubmit(this, action, target, encType, method, results);
     });
+}
+
+} // namespace qv
+
+namespace qv {
+
+void THTMLViewer::AnimationTick() {
+    if (FSectionList->AnimatedImages.empty()) {
+        return;
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    if (AnimateImages(*FSectionList, now, nullptr)) {
+        FPaintPanel->Invalidate();
+    }
 }
 
 } // namespace qv

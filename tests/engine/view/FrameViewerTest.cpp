@@ -164,6 +164,40 @@ TEST_F(FrameViewerTest, FrameSetsLoadTheirFramesAndTargetedLinksLandInTheNamedFr
     EXPECT_TRUE(fv->FwdButtonEnabled());
 }
 
+TEST_F(FrameViewerTest, DraggingABorderResizesItsNeighboursUnlessOneIsLocked) {
+    pages["set.htm"] = "<frameset cols=\"100,*\"><frame src=\"a.htm\"><frame src=\"a.htm\">"
+                       "</frameset>";
+    pages["locked.htm"] = "<frameset cols=\"100,*\"><frame src=\"a.htm\" noresize>"
+                          "<frame src=\"a.htm\"></frameset>";
+    pages["a.htm"] = "<p>a";
+    const auto widths = [&] {
+        std::vector<int> w;
+        for (TFrameBase* member : fv->CurrentFrameSet()->List) {
+            w.push_back(member->Width());
+        }
+        return w;
+    };
+    const auto drag = [&](int from, int to) {
+        TFrameSet& set = *fv->CurrentFrameSet();
+        set.FrameMouseMove(0, from, 50);
+        set.FrameMouseDown(mbLeft, 0, from, 50);
+        set.FrameMouseMove(0, to, 50);
+        set.FrameMouseUp(mbLeft, 0, to, 50);
+    };
+    fv->OpenRequestedPage("set.htm");
+    ASSERT_EQ(widths(), (std::vector<int>{100, 300}));
+    drag(101, 160);
+    EXPECT_EQ(widths(), (std::vector<int>{160, 240}));
+    drag(250, 300); // far from any border: nothing moves
+    EXPECT_EQ(widths(), (std::vector<int>{160, 240}));
+
+    fv->OpenRequestedPage("locked.htm");
+    fv->CurrentFrameSet()->FrameMouseMove(0, 100, 50);
+    EXPECT_EQ(fv->CurrentFrameSet()->PointerCursor, fv->ViewerCursor());
+    drag(100, 160);
+    EXPECT_EQ(widths(), (std::vector<int>{100, 300}));
+}
+
 TEST_F(FrameViewerTest, BlankTargetsGoToTheHostAndLinksWhileBusyAreIgnored) {
     pages["a.htm"] = "<p>a";
     pages["b.htm"] = "<p>b";

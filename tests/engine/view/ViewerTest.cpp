@@ -4,6 +4,7 @@
 // 12 points a character is 8 pixels wide and a line 16 pixels high).
 
 #include "engine/parse/EngineSettings.h"
+#include "engine/layout/ImageObj.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerDocument.h"
 #include "engine/view/ViewerHitTest.h"
@@ -19,6 +20,7 @@
 #include "platform/TextMetrics.h"
 #include "platform/Timer.h"
 #include "platform/ViewerCursors.h"
+#include "tests/engine/GifWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +405,36 @@ TEST_F(ViewerTest, LoadEventsInOrderWithTheirArguments) {
     EXPECT_EQ(log, (std::vector<std::string>{"sound '' 0 T"}));
     EXPECT_TRUE(viewer->DocumentTitle().empty());
     EXPECT_FALSE(viewer->VScrollBar()->Visible());
+}
+
+TEST_F(ViewerTest, PicturesComeFromTheHostOrBesideThePageAndThenFromTheCache) {
+    const std::string gif = testing::TGifWriter(3, 2, {0xFF0000, 0x00FF00})
+                                .Image(0, 0, 3, 2, {0, 1, 0, 1, 0, 1})
+                                .Finish();
+    Write("beside.gif", gif);
+    TMemoryStream given;
+    given.Write(gif);
+    std::vector<std::string> asked;
+    viewer->OnImageRequest = [&](TComponent*, const std::string& src, TMemoryStream*& stream) {
+        asked.push_back(src);
+        stream = src == "given.gif" ? &given : nullptr; // none: the file beside the page
+    };
+    const std::string page =
+        Write("pics.htm", "<img id=g src=given.gif><img id=b src=beside.gif><img id=n src=no.gif>");
+    auto image = [&](const char* id) {
+        return dynamic_cast<TImageObj*>(viewer->Document().IDNameList.Find(id));
+    };
+    for (int load = 0; load < 2; ++load) {
+        viewer->LoadFromFile(page);
+        ASSERT_TRUE(image("g") && image("b") && image("n"));
+        EXPECT_TRUE(image("g")->HasPicture());
+        EXPECT_TRUE(image("b")->HasPicture());
+        EXPECT_TRUE(image("n")->Failed());
+        EXPECT_EQ(image("b")->ImageWidth, 3);
+    }
+    // The second load found both pictures in the cache; only the missing one was asked for
+    // again.
+    EXPECT_EQ(asked, (std::vector<std::string>{"given.gif", "beside.gif", "no.gif", "no.gif"}));
 }
 
 TEST_F(ViewerTest, PropertySettersClampAndTidy) {

@@ -1,0 +1,348 @@
+#include "engine/layout/ImageLoad.h"
+
+#include "engine/layout/GIFImage.h"
+#include "engine/layout/SectionList.h"
+#include "engine/parse/ImageCache.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Graphic.h"
+#include "platform/MemoryStream.h"
+#include "platform/Picture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace qv {
+
+namespace {
+
+// The cache's entries: a still picture (its transparency as alpha) or an animation.
+class TCachedBitmap : public TCachedImage {
+public:
+    explicit TCachedBitmap(std::shared_ptr<TBitmap> b) : Bitmap(std::move(b)) {}
+    std::shared_ptr<TBitmap> Bitmap;
+};
+
+std::string CacheKey(std::string_view name) {
+    std::size_t a = 0;
+    std::size_t b = name.size();
+    while (a < b && static_cast<unsigned char>(name[a]) <= ' ') {
+        ++a;
+    }
+    while (b > a && static_cast<unsigned char>(name[b - 1]) <= ' ') {
+        --b;
+    }
+    std::string key(name.substr(a, b - a));
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return key;
+}
+
+// A copy in which every pixel of the lower-left pixel's colour is transparent.
+std::shared_ptr<TBitmap> CornerMasked(const TBitmap& source) {
+    auto out = std::make_shared<TBitmap>();
+    out->Assign(source);
+    out->SetHasAlpha(true);
+    const int w = out->Width();
+    const int h = out->Height();
+    if (w <= 0 || h <= 0) {
+        return out;
+    }
+    const std::uint32_t key = out->ScanLine(h - 1)[0] & 0xFFFFFFu;
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = out->ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if ((row[x] & 0xFFFFFFu) == key) {
+                row[x] = 0;
+            }
+        }
+    }
+    return out;
+}
+
+// A copy in which one colour is transparent.
+std::shared_ptr<TBitmap> ColorMasked(const TBitmap& source, TColor color) {
+    auto out = std::make_shared<TBitmap>();
+    out->Assign(source);
+    out->SetHasAlpha(true);
+    const std::uint32_t key = (static_cast<std::uint32_t>(RedOf(color)) << 16) |
+                              (static_cast<std::uint32_t>(GreenOf(color)) << 8) |
+                              static_cast<std::uint32_t>(BlueOf(color));
+    for (int y = 0; y < out->Height(); ++y) {
+        std::uint32_t* row = out->ScanLine(y);
+        for (int x = 0; x < out->Width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == key) {
+                row[x] = 0;
+            }
+        }
+    }
+    return out;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    if (path.empty() || path.find("://") != std::string::npos) {
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > MaxImageFileBytes) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    out.assign(static_cast<std::size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(in.gcount()) == out.size();
+}
+
+std::string ExpandedName(TSectionList& doc, const std::string& name) {
+    return doc.OnExpandName ? doc.OnExpandName(name) : name;
+}
+
+// The picture as the cache keeps it and the occurrence's own share of it.
+TImagePicture FromCache(TBitmapItem& item, bool cornerTransparency) {
+    TImagePicture out;
+    if (auto* gif = dynamic_cast<TGIFImage*>(item.Image.get())) {
+        out.Gif = gif->Copy();
+        out.Transparent = gif->Transparent() ? 2 : 0;
+        return out;
+    }
+    auto* still = dynamic_cast<TCachedBitmap*>(item.Image.get());
+    if (still == nullptr || !still->Bitmap) {
+        return out;
+    }
+    if (item.Transp == TTransparency::TrGif || item.Transp == TTransparency::TrPng) {
+        out.Bitmap = still->Bitmap;
+        out.Transparent = item.Transp == TTransparency::TrGif ? 2 : 3;
+        return out;
+    }
+    if (cornerTransparency) {
+        if (!item.Mask) {
+            item.Mask = std::make_unique<TCachedBitmap>(CornerMasked(*still->Bitmap));
+            item.Transp = TTransparency::LLCorner;
+        }
+        out.Bitmap = static_cast<TCachedBitmap*>(item.Mask.get())->Bitmap;
+        out.Transparent = 1;
+        return out;
+    }
+    out.Bitmap = still->Bitmap;
+    return out;
+}
+
+// Enters a freshly obtained picture in the cache (the cache keeps the original of an
+// animation; the occurrence keeps a copy) and hands out the occurrence's share.
+TImagePicture Remember(TSectionList& doc, const std::string& key, TImagePicture picture,
+                       bool cornerTransparency) {
+    if (!picture.Ok() || doc.ImageCache == nullptr || key.empty()) {
+        if (cornerTransparency && picture.Bitmap && picture.Transparent == 0) {
+            picture.Bitmap = CornerMasked(*picture.Bitmap);
+            picture.Transparent = 1;
+        }
+        return picture;
+    }
+    auto item = std::make_unique<TBitmapItem>();
+    if (picture.Gif) {
+        item->Image = std::move(picture.Gif);
+        item->Transp = TTransparency::TrGif;
+    } else {
+        item->Image = std::make_unique<TCachedBitmap>(picture.Bitmap);
+        item->Transp = picture.Transparent == 2   ? TTransparency::TrGif
+                       : picture.Transparent == 3 ? TTransparency::TrPng
+                                                  : TTransparency::NotTransp;
+    }
+    TBitmapItem* kept = doc.ImageCache->AddObject(key, std::move(item));
+    doc.CachedNames.push_back(key);
+    return kept != nullptr ? FromCache(*kept, cornerTransparency) : TImagePicture{};
+}
+
+std::shared_ptr<TBitmap> MakeSymbol(bool error) {
+    // Drawn rather than stored: a small framed page, with a red cross when the picture
+    // failed and an hourglass-like pair of triangles while it is awaited.
+    auto b = std::make_shared<TBitmap>(16, 16);
+    TCanvas& c = b->Canvas();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = clWhite;
+    c.FillRect(Rect(0, 0, 16, 16));
+    c.Brush.Color = clGray;
+    c.FrameRect(Rect(1, 1, 15, 15));
+    c.Pen.Width = 2;
+    if (error) {
+        c.Pen.Color = RGBColor(0xD0, 0, 0);
+        c.MoveTo(4, 4);
+        c.LineTo(12, 12);
+        c.MoveTo(12, 4);
+        c.LineTo(4, 12);
+    } else {
+        c.Pen.Color = RGBColor(0, 0, 0x80);
+        c.MoveTo(4, 4);
+        c.LineTo(12, 4);
+        c.LineTo(4, 12);
+        c.LineTo(12, 12);
+        c.LineTo(4, 4);
+    }
+    c.Pen.Width = 1;
+    return b;
+}
+
+} // namespace
+
+TMemoryStream& ImageWaitStream() {
+    static TMemoryStream stream;
+    return stream;
+}
+
+const std::shared_ptr<TBitmap>& WaitPicture() {
+    static const std::shared_ptr<TBitmap> picture = MakeSymbol(false);
+    return picture;
+}
+
+const std::shared_ptr<TBitmap>& ErrorPicture() {
+    static const std::shared_ptr<TBitmap> picture = MakeSymbol(true);
+    return picture;
+}
+
+TImagePicture DecodePicture(std::string_view bytes) {
+    TImagePicture out;
+    const TImageType kind = KindOfImage(bytes);
+    if (kind == TImageType::NoImage) {
+        return out;
+    }
+    if (kind == TImageType::Gif || kind == TImageType::Gif89) {
+        bool single = false;
+        std::unique_ptr<TGIFImage> gif = TGIFImage::Load(bytes, single);
+        if (!gif) {
+            return out;
+        }
+        if (single) {
+            out.Bitmap = gif->FirstFrame();
+            out.Transparent = gif->Transparent() ? 2 : 0;
+        } else {
+            out.Transparent = gif->Transparent() ? 2 : 0;
+            out.Gif = std::move(gif);
+        }
+        return out;
+    }
+    TPicture picture;
+    if (!picture.LoadFromBytes(bytes) || picture.Graphic() == nullptr) {
+        return out;
+    }
+    TBitmap* bitmap = picture.Graphic()->AsBitmap();
+    if (bitmap == nullptr || bitmap->Empty()) {
+        return out;
+    }
+    auto copy = std::make_shared<TBitmap>();
+    copy->Assign(*bitmap);
+    out.Transparent = copy->HasAlpha() ? 3 : 0;
+    out.Bitmap = std::move(copy);
+    return out;
+}
+
+TImagePicture RequestImage(TSectionList& doc, TImageObj& image) {
+    TImagePicture out;
+    try {
+        const std::string& src = image.Source;
+        if (src.empty()) {
+            return out;
+        }
+        const bool handlers = doc.OnBitmapRequest || doc.OnImageRequest;
+        const std::string name = handlers ? src : ExpandedName(doc, src);
+        const std::string key = CacheKey(name);
+        const bool corner = image.Transp;
+        const auto missing =
+            std::find_if(doc.MissingImages.begin(), doc.MissingImages.end(),
+                         [&](const auto& entry) { return entry.first == key; });
+        if (missing != doc.MissingImages.end()) {
+            out.Waiting = true;
+        } else if (doc.ImageCache != nullptr && doc.ImageCache->IndexOf(key) >= 0) {
+            const auto index = static_cast<std::size_t>(doc.ImageCache->IndexOf(key));
+            doc.ImageCache->GetImage(index);
+            doc.CachedNames.push_back(key);
+            out = FromCache(*doc.ImageCache->Item(index), corner);
+        } else if (doc.OnBitmapRequest) {
+            TBitmap* given = nullptr;
+            constexpr TColor noColor = static_cast<TColor>(-1);
+            TColor color = noColor;
+            doc.OnBitmapRequest(src, given, color);
+            if (given != nullptr && !given->Empty()) {
+                if (color != noColor) {
+                    out.Bitmap = ColorMasked(*given, color);
+                    out.Transparent = 2;
+                } else {
+                    out.Bitmap = std::make_shared<TBitmap>();
+                    out.Bitmap->Assign(*given);
+                }
+                out = Remember(doc, key, std::move(out), corner);
+            }
+        } else {
+            std::string bytes;
+            bool have = false;
+            if (doc.OnImageRequest) {
+                TMemoryStream* stream = nullptr;
+                doc.OnImageRequest(src, stream);
+                if (stream == &ImageWaitStream()) {
+                    out.Waiting = true;
+                } else if (stream == nullptr) {
+                    have = ReadFile(ExpandedName(doc, src), bytes);
+                } else if (stream->Size() >= 20) {
+                    bytes = stream->ToString();
+                    have = true;
+                }
+            } else {
+                have = ReadFile(name, bytes);
+            }
+            if (have) {
+                out = Remember(doc, key, DecodePicture(bytes), corner);
+            }
+        }
+        if (out.Waiting) {
+            doc.MissingImages.emplace_back(key, &image);
+        }
+    } catch (const std::exception&) {
+        // A picture that cannot be had shows the error picture; the page goes on.
+        out = TImagePicture{};
+    }
+    return out;
+}
+
+std::shared_ptr<TBitmap> LoadStillPicture(TSectionList& doc, const std::string& name) {
+    TImageObj image(&doc, name);
+    image.LoadPicture();
+    if (image.Animation() != nullptr) {
+        return image.Animation()->FirstFrame();
+    }
+    return image.Picture();
+}
+
+void ForgetImage(TSectionList& doc, TImageObj* image) {
+    std::erase(doc.AnimatedImages, image);
+    std::erase_if(doc.MissingImages, [image](const auto& entry) { return entry.second == image; });
+    if (doc.ActiveImage == image) {
+        doc.ActiveImage = nullptr;
+    }
+}
+
+bool AnimateImages(TSectionList& doc, std::int64_t now,
+                   const std::function<void(const TRect&)>& invalidate) {
+    bool changed = false;
+    for (TImageObj* image : doc.AnimatedImages) {
+        TGIFImage* gif = image->Animation();
+        if (gif == nullptr || !gif->Painted) {
+            continue;
+        }
+        if (gif->Tick(now, invalidate)) {
+            // It advances again only once painted in its new frame: an animation out of
+            // sight stands still.
+            gif->Painted = false;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace qv
