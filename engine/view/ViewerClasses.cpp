@@ -1,6 +1,7 @@
 // THTMLViewer for window templates: its published properties and events by name.
 
 #include "engine/view/Htmlview.h"
+#include "engine/view/SharedViewerEvents.h"
 #include "platform/ClassRegistry.h"
 #include "platform/IdentTables.h"
 #include "platform/StandardClasses.h"
@@ -51,59 +52,12 @@ void RegisterViewerControls(TClassRegistry& registry) {
     // Over text the viewer shows this cursor; the control's own cursor is not used.
     b.Integer("Cursor", &V::TextCursor, &V::SetTextCursor, &CursorIdents());
 
+    RegisterSharedViewerEvents(b);
     b.Event<void(TComponent*, const std::string&)>("OnHotSpotCovered", &V::OnHotSpotCovered);
     b.Event<void(TComponent*, const std::string&, bool&)>("OnHotSpotClick", &V::OnHotSpotClick);
-    b.Event<void(TComponent*, const std::string&, TBitmap*&, TColor&)>("OnBitmapRequest",
-                                                                       &V::OnBitmapRequest);
-    b.Event<void(TComponent*, const std::string&, TMemoryStream*&)>("OnImageRequest",
-                                                                    &V::OnImageRequest);
-    b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&)>(
-        "OnScript", &V::OnScript);
-    b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&,
-                 const std::string&, const std::vector<std::string>&)>("OnFormSubmit",
-                                                                       &V::OnFormSubmit);
-    b.Event<void(TComponent*)>("OnHistoryChange", &V::OnHistoryChange);
-    b.Event<void(TComponent*, ThtProgressStage, int)>("OnProgress", &V::OnProgress);
-    b.Event<void(TComponent*, bool)>("OnProcessing", &V::OnProcessing);
-    b.Event<void(TComponent*, TCanvas*, int, int, int, bool&)>("OnPrintHeader", &V::OnPrintHeader);
-    b.Event<void(TComponent*, TCanvas*, int, int, int, bool&)>("OnPrintFooter", &V::OnPrintFooter);
-    b.Event<void(TComponent*, THTMLViewer*, int, bool, int&, int&, bool&)>("OnPrintHTMLHeader",
-                                                                           &V::OnPrintHTMLHeader);
-    b.Event<void(TComponent*, THTMLViewer*, int, bool, int&, int&, bool&)>("OnPrintHTMLFooter",
-                                                                           &V::OnPrintHTMLFooter);
-    b.Event<void(TComponent*, const std::string&, const std::vector<std::string>&, std::string&)>(
-        "OnInclude", &V::OnInclude);
-    b.Event<void(TComponent*, const std::string&, int, bool)>("OnSoundRequest", &V::OnSoundRequest);
-    b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&)>(
-        "OnMeta", &V::OnMeta);
-    b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&)>(
-        "OnLink", &V::OnLink);
     b.Event<void(TComponent*, int, const std::string&)>("OnMetaRefresh", &V::OnMetaRefresh);
-    b.Event<void(TComponent*, TIDObject*, TMouseButton, TShiftState, int, int)>("OnImageClick",
-                                                                                &V::OnImageClick);
-    b.Event<void(TComponent*, TIDObject*, TShiftState, int, int)>("OnImageOver", &V::OnImageOver);
-    b.Event<void(TComponent*, TFormControlObj*, std::string&)>("OnFileBrowse", &V::OnFileBrowse);
-    b.Event<void(TComponent*, TFormControlObj*, const std::string&)>("OnObjectClick",
-                                                                     &V::OnObjectClick);
-    b.Event<void(TComponent*, TFormControlObj*, const std::string&)>("OnObjectFocus",
-                                                                     &V::OnObjectFocus);
-    b.Event<void(TComponent*, TFormControlObj*, const std::string&)>("OnObjectBlur",
-                                                                     &V::OnObjectBlur);
-    b.Event<void(TComponent*, TFormControlObj*, const std::string&)>("OnObjectChange",
-                                                                     &V::OnObjectChange);
-    b.Event<void(TComponent*, const TRightClickParameters&)>("OnRightClick", &V::OnRightClick);
-    b.Event<void(TComponent*, TMouseButton, TShiftState, int, int)>("OnMouseDouble",
-                                                                    &V::OnMouseDouble);
-    b.Event<void(TComponent*, const std::string&, const std::string&, const std::string&,
-                 ThvPanel*)>("OnPanelCreate", &V::OnPanelCreate);
-    b.Event<void(TComponent*, ThvPanel*)>("OnPanelDestroy", &V::OnPanelDestroy);
-    b.Event<void(TComponent*, ThvPanel*, TBitmap*)>("OnPanelPrint", &V::OnPanelPrint);
-    b.Event<void(TComponent*, ThvPanel*, const std::vector<std::string>&,
-                 const std::vector<std::string>&, bool&)>("OnObjectTag", &V::OnObjectTag);
     b.Event<void(TComponent*, const std::string&, TMemoryStream*&)>("OnhtStreamRequest",
                                                                     &V::OnhtStreamRequest);
-    b.Event<void(TComponent*, std::string&)>("OnParseBegin", &V::OnParseBegin);
-    b.Event<void(TComponent*)>("OnParseEnd", &V::OnParseEnd);
     b.Event<void(TComponent*, TComponent*, int, int, bool&)>("OnDragOver", &V::OnDragOver);
     b.Event<void(TComponent*, TComponent*, int, int)>("OnDragDrop", &V::OnDragDrop);
     b.Event<void(TComponent*, TShiftState, int, TPoint, bool&)>("OnMouseWheel", &V::OnMouseWheel);
