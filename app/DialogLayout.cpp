@@ -12,17 +12,6 @@ int ModalResultOf(TMsgDlgBtn button) {
     return results[static_cast<int>(button)];
 }
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0) {
-        return -1;
-    }
-    const std::int64_t p = static_cast<std::int64_t>(a) * b;
-    const std::int64_t half = std::llabs(c) / 2;
-    const bool negative = (p < 0) != (c < 0);
-    const std::int64_t q = (std::llabs(p) + half) / std::llabs(c);
-    return static_cast<int>(negative ? -q : q);
-}
-
 TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons) {
     if (buttons & ButtonBit(TMsgDlgBtn::mbOK)) {
         return TMsgDlgBtn::mbOK;

@@ -5,6 +5,7 @@
 // scale with their font. Measuring is the caller's job; this is the arithmetic.
 
 #include "platform/ControlTypes.h"
+#include "platform/IntMath.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,6 @@ inline constexpr int kButtonKinds = 11;
 
 int ModalResultOf(TMsgDlgBtn button);
 
-// Windows' MulDiv: a × b / c rounded half away from zero.
-int MulDiv(int a, int b, int c);
 
 struct TDialogUnits {
     int Cx = 0;

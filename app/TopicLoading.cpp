@@ -2,8 +2,10 @@
 // it, answering the view's requests for pages and pictures from the book, and the
 // navigation pane's reports (contents node, keyword, search result).
 
+#include "app/LinkKinds.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
+#include "engine/parse/UrlHelpers.h"
 #include "engine/view/FramView.h"
 #include "navpane/KeywordData.h"
 #include "navpane/QVPagecontrol.h"
@@ -23,13 +25,6 @@ namespace qv {
 
 namespace {
 
-std::string LowerAsciiCopy(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 // Whether "extension" occurs in the list (partial extensions match too).
 bool ExtensionIn(const std::string& extension, std::string_view list) {
     return list.find(extension) != std::string_view::npos;
@@ -37,24 +32,13 @@ bool ExtensionIn(const std::string& extension, std::string_view list) {
 
 } // namespace
 
-bool IsWebReference(const std::string& reference) {
-    const std::string lower = LowerAsciiCopy(reference);
-    for (std::string_view prefix :
-         {"http://", "https://", "ftp://", "nntp://", "www.", "mailto:"}) {
-        if (lower.starts_with(prefix)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::uint8_t TFrmMain::GetDataType(const std::string& name) const {
     // The extension runs from the last "." after the last path separator.
     const std::size_t separator = name.find_last_of("\\:");
     const std::size_t dot = name.find_last_of('.');
     std::string extension;
     if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) {
-        extension = LowerAsciiCopy(name.substr(dot));
+        extension = LowerAscii(name.substr(dot));
     }
     if (extension.empty() || ExtensionIn(extension, ".htm|.html")) {
         return 0;

@@ -2,9 +2,12 @@
 // events, its context menu, links that leave the book, and the commands that move
 // between topics.
 
+#include "app/LinkKinds.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
+#include "engine/parse/UrlHelpers.h"
 #include "engine/view/FramView.h"
+#include "engine/view/LinkPaths.h"
 #include "navpane/QVPagecontrol.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
@@ -17,38 +20,7 @@
 
 namespace qv {
 
-bool IsWebReference(const std::string& reference); // TopicLoading.cpp
-
 namespace {
-
-std::string LowerAsciiCopy(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
-// The pointing test: the first five characters of the address occur in the list.
-bool PointsAtWeb(const std::string& url) {
-    const std::string head = LowerAsciiCopy(url.substr(0, 5));
-    return std::string_view("https://|http://|ftp://|mailtto:").find(head) != std::string::npos;
-}
-
-bool IsPopupTarget(const std::string& target) {
-    return target.size() >= 5 && SameTextAscii(std::string_view(target).substr(0, 5), "popup");
-}
-
-std::string TrimBlanks(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
-        ++begin;
-    }
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
 
 constexpr int kFontSizes[] = {8, 10, 12, 16, 20};
 
@@ -134,7 +106,7 @@ void TFrmMain::ConnectView() {
 void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& target,
                                       const std::string& url, bool& handled) {
     handled = false;
-    const std::string lower = LowerAsciiCopy(url);
+    const std::string lower = LowerAscii(url);
     if (IsWebReference(url)) {
         if (documentReady_ && !httpLinkClickWav_.empty()) {
             PlayWAV(docFile_->ReadEntry(httpLinkClickWav_), true);
@@ -160,7 +132,7 @@ void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& tar
     }
     // Not in the book: a file beside the book, opened by the desktop.
     if (name.starts_with("file:")) {
-        name = TrimBlanks(name.substr(5));
+        name = TrimAscii(name.substr(5));
     }
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(fileName_).parent_path();
@@ -243,7 +215,7 @@ void TFrmMain::ExecCommand(const std::string& command) {
     text.erase(0, text.find_first_not_of("/-"));
     if (text.size() > 2 && text[1] == ':') {
         const char prefix = text[0];
-        const std::string argument = TrimBlanks(text.substr(2));
+        const std::string argument = TrimAscii(text.substr(2));
         if (prefix == 'd' || prefix == 'D') {
             std::string reference = argument;
             if (reference.empty() && !defaultShown_) {
@@ -260,14 +232,11 @@ void TFrmMain::ExecCommand(const std::string& command) {
         }
         return;
     }
-    RunCommandWord(TrimBlanks(text));
+    RunCommandWord(TrimAscii(text));
 }
 
 void TFrmMain::RunCommandWord(const std::string& text) {
-    std::string word = text;
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
+    const std::string word = UpperAscii(text);
     const auto syncWithHistory = [this] {
         const auto& history = view_->History();
         const auto index = static_cast<std::size_t>(view_->HistoryIndex());

@@ -23,23 +23,27 @@ void TFloatingObj::Draw(TCanvas& canvas, int x, int y, TColor, bool) {
 
 std::unique_ptr<TFloatingObj> TFloatingObj::Clone() const {
     auto copy = std::make_unique<TFloatingObj>();
-    copy->Pos = Pos;
-    copy->ImageHeight = ImageHeight;
-    copy->ImageWidth = ImageWidth;
-    copy->Align = Align;
-    copy->HSpaceL = HSpaceL;
-    copy->HSpaceR = HSpaceR;
-    copy->VSpaceT = VSpaceT;
-    copy->VSpaceB = VSpaceB;
-    copy->SpecWidth = SpecWidth;
-    copy->SpecHeight = SpecHeight;
-    copy->PercentWidth = PercentWidth;
-    copy->PercentHeight = PercentHeight;
-    copy->Title = Title;
-    copy->Alt = Alt;
-    copy->NoBorder = NoBorder;
-    copy->BorderSize = BorderSize;
+    CopyBoxTo(*copy);
     return copy;
+}
+
+void TFloatingObj::CopyBoxTo(TFloatingObj& copy) const {
+    copy.Pos = Pos;
+    copy.ImageHeight = ImageHeight;
+    copy.ImageWidth = ImageWidth;
+    copy.Align = Align;
+    copy.HSpaceL = HSpaceL;
+    copy.HSpaceR = HSpaceR;
+    copy.VSpaceT = VSpaceT;
+    copy.VSpaceB = VSpaceB;
+    copy.SpecWidth = SpecWidth;
+    copy.SpecHeight = SpecHeight;
+    copy.PercentWidth = PercentWidth;
+    copy.PercentHeight = PercentHeight;
+    copy.Title = Title;
+    copy.Alt = Alt;
+    copy.NoBorder = NoBorder;
+    copy.BorderSize = BorderSize;
 }
 
 } // namespace qv

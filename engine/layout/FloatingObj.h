@@ -34,6 +34,8 @@ public:
     // Works out the box size against the width and height bases (percentages).
     virtual void Layout(TCanvas* canvas, int heightBasis, int widthBasis, TFontObj* font);
     virtual std::unique_ptr<TFloatingObj> Clone() const;
+    // Copies the box, alignment, spaces and texts (what every copy shares).
+    void CopyBoxTo(TFloatingObj& copy) const;
     // Paints the box (ImageWidth by ImageHeight) with its outer top-left corner at (x, y);
     // textColor is the colour of the run the object sits in.
     virtual void Draw(TCanvas& canvas, int x, int y, TColor textColor, bool focused);

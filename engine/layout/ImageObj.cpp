@@ -350,23 +350,8 @@ void TImageObj::Layout(TCanvas*, int heightBasis, int widthBasis, TFontObj*) {
 
 std::unique_ptr<TFloatingObj> TImageObj::Clone() const {
     std::unique_ptr<TImageObj> copy(new TImageObj());
-    copy->Pos = Pos;
-    copy->ImageHeight = ImageHeight;
-    copy->ImageWidth = ImageWidth;
-    copy->Align = Align;
-    copy->HSpaceL = HSpaceL;
-    copy->HSpaceR = HSpaceR;
-    copy->VSpaceT = VSpaceT;
-    copy->VSpaceB = VSpaceB;
-    copy->SpecWidth = SpecWidth;
-    copy->SpecHeight = SpecHeight;
-    copy->PercentWidth = PercentWidth;
-    copy->PercentHeight = PercentHeight;
-    copy->Title = Title;
-    copy->Alt = Alt;
+    CopyBoxTo(*copy);
     copy->SizeFixed = SizeFixed;
-    copy->NoBorder = NoBorder;
-    copy->BorderSize = BorderSize;
     copy->Source = Source;
     copy->IsMap = IsMap;
     copy->UseMap = UseMap;

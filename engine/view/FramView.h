@@ -232,7 +232,6 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-    void Paint() override;
     void Resize() override;
 
     // Places the members at the current size, from Sizes.
@@ -391,6 +390,8 @@ protected:
     void ForEachViewer(const std::function<void(THTMLViewer&)>& apply);
     // Busy: settings that reload images cannot change.
     virtual bool IsBusy() const = 0;
+    // VisitedMaxCount changed: the visited list keeps at most that many names.
+    virtual void VisitedLimitChanged() {}
 
     bool FViewImages = true;
     int FImageCacheCount = 5;
@@ -505,8 +506,7 @@ public:
 
 protected:
     bool IsBusy() const override { return FLoading > 0 || !BusyViewers.empty(); }
-    void Resize() override;
-    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void VisitedLimitChanged() override;
 
 private:
     void ViewerProcessing(THTMLViewer* viewer, bool on);

@@ -6,16 +6,15 @@
 #include "engine/parse/Attributes.h"
 #include "engine/parse/Charsets.h"
 #include "engine/parse/UrlHelpers.h"
+#include "engine/view/DocumentFiles.h"
 #include "engine/view/FramView.h"
 #include "engine/view/LinkPaths.h"
+#include "platform/IntMath.h"
 #include "platform/TextCompare.h"
 #include "platform/Timer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace qv {
 
@@ -81,23 +80,6 @@ private:
     std::string HolderSource;
     TFrameSetNode Discard;
 };
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0) {
-        return 0;
-    }
-    const long long p = static_cast<long long>(a) * b;
-    return static_cast<int>((p >= 0 ? p + c / 2 : p - c / 2) / c);
-}
-
-// The delay of a refresh META's content: the number before the first ";", -1 when none.
-int RefreshDelayOf(const std::string& content) {
-    const std::string number = TrimAscii(content.substr(0, content.find(';')));
-    int value = -1;
-    const char* end = number.data() + number.size();
-    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
-    return ec == std::errc() && ptr == end && !number.empty() ? value : -1;
-}
 
 } // namespace
 
@@ -213,13 +195,14 @@ void TSubFrameSet::HandleMeta(const std::string& httpEquiv, const std::string& c
     if (!MasterSet().HasOption(fvMetaRefresh) || !SameTextAscii(httpEquiv, "refresh")) {
         return;
     }
-    const int delay = RefreshDelayOf(content);
+    int delay = -1;
+    std::string url;
+    ParseRefresh(content, delay, url);
     if (delay < 0) {
         return;
     }
-    const std::size_t url = LowerAscii(content).find("url=");
-    RefreshURL = url != std::string::npos ? content.substr(url + 4) : holderSource;
-    RefreshDelay = std::max(delay, 1);
+    RefreshURL = url.empty() ? holderSource : url;
+    RefreshDelay = delay;
 }
 
 void TSubFrameSet::StartRefresh() {
@@ -476,8 +459,6 @@ void TSubFrameSet::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     SetCursor(TopSet->PointerCursor);
 }
 
-void TSubFrameSet::Paint() {}
-
 // ---- TFrameSet ----
 
 TFrameSet::TFrameSet(TComponent* owner, TFrameViewer* viewer)
@@ -535,8 +516,7 @@ void TFrameSet::LoadFromFile(const std::string& file, const std::string& anchor)
     if (requested) {
         text = record.Text;
     } else if (!special) {
-        std::ifstream in(CurrentFile, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ReadDocumentFile(CurrentFile, text);
     }
 
     if (!special && IsFrameSet(text)) {

@@ -3,25 +3,13 @@
 
 #include "engine/view/FramView.h"
 
+#include "platform/IntMath.h"
+
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 namespace qv {
 
 namespace {
-
-// a * b / c rounded to the nearest integer, halves away from zero.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) {
-        return -1;
-    }
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t half = std::llabs(static_cast<std::int64_t>(c)) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const std::int64_t magnitude = (std::llabs(product) + half) / std::llabs(static_cast<std::int64_t>(c));
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -2,6 +2,7 @@
 // opening pages, the visited list and the busy state.
 
 #include "engine/parse/ImageCache.h"
+#include "engine/view/DocumentFiles.h"
 #include "engine/view/FramView.h"
 #include "engine/view/LinkPaths.h"
 #include "engine/parse/UrlHelpers.h"
@@ -9,17 +10,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace qv {
 
 namespace {
-
-std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The lower-cased extension of a name (its first five characters), dot included.
 std::string ExtensionOf(const std::string& name) {
@@ -221,7 +215,7 @@ bool TFrameViewer::RequestDocument(const std::string& name, TRequestRecord& reco
         }
         record.Kind = TRequestRecord::FileDocument;
         record.FileName = newName;
-        record.Text = ReadFileText(newName);
+        record.Text = ReadWholeFile(newName);
         return true;
     }
     return false;
@@ -309,12 +303,6 @@ void TFrameViewer::SetfvOptions(TFrameViewerOptions value) {
         top.SetBevelWidth(2);
     }
     ForEachViewer([&](THTMLViewer& v) { ApplyOptions(v, top); });
-}
-
-void TFrameViewer::Resize() { TFVBase::Resize(); }
-
-void TFrameViewer::KeyDown(std::uint16_t& key, TShiftState shift) {
-    TFVBase::KeyDown(key, shift);
 }
 
 // ---- busy state ----
@@ -489,15 +477,16 @@ void TFrameViewer::AddVisited(const std::string& name) {
 
 void TFVBase::SetVisitedMaxCount(int value) {
     FVisitedMaxCount = std::max(value, 0);
-    if (auto* self = dynamic_cast<TFrameViewer*>(this)) {
-        self->CheckVisitedLinks(); // trims as a side effect below
+    VisitedLimitChanged();
+}
+
+void TFrameViewer::VisitedLimitChanged() {
+    if (static_cast<int>(VisitedList.size()) > FVisitedMaxCount) {
+        VisitedList.resize(static_cast<std::size_t>(FVisitedMaxCount));
     }
 }
 
 void TFrameViewer::CheckVisitedLinks() {
-    if (static_cast<int>(VisitedList.size()) > FVisitedMaxCount) {
-        VisitedList.resize(static_cast<std::size_t>(FVisitedMaxCount));
-    }
     if (VisitedList.empty()) {
         return;
     }

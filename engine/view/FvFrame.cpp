@@ -4,6 +4,7 @@
 
 #include "engine/parse/Attributes.h"
 #include "engine/parse/UrlHelpers.h"
+#include "engine/view/DocumentFiles.h"
 #include "engine/view/FramView.h"
 #include "engine/view/LinkPaths.h"
 #include "platform/TextCompare.h"
@@ -11,26 +12,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace qv {
 
 namespace {
-
-// Documents read from disk for the frame set test and the nested set.
-constexpr std::uintmax_t MaxDocumentBytes = 256u << 20;
-
-bool ReadDocumentFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) ||
-        std::filesystem::file_size(path, ec) > MaxDocumentBytes) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 std::string EscapeHtml(const std::string& text) {
     std::string out;

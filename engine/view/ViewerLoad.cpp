@@ -2,6 +2,7 @@
 // through the parser into the document, laid out and positioned; META refresh.
 
 #include "engine/parse/ImageCache.h"
+#include "engine/view/DocumentFiles.h"
 #include "engine/view/Htmlview.h"
 #include "platform/PaintPanel.h"
 #include "platform/Screen.h"
@@ -18,37 +19,9 @@ namespace qv {
 
 namespace {
 
-// The delay and address of a refresh META's content ("5; url=next.htm"); the delay is
-// -1 when the text before the first ";" is not a number.
-void ParseRefresh(const std::string& content, int& delay, std::string& url) {
-    const std::size_t semi = content.find(';');
-    std::string number = content.substr(0, semi);
-    const auto notSpace = [](unsigned char c) { return c > ' '; };
-    number.erase(number.begin(), std::find_if(number.begin(), number.end(), notSpace));
-    number.erase(std::find_if(number.rbegin(), number.rend(), notSpace).base(), number.end());
-    int value = -1;
-    const char* end = number.data() + number.size();
-    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
-    delay = (ec == std::errc() && ptr == end && !number.empty()) ? value : -1;
-    if (delay == 0) {
-        delay = 1; // an instant refresh would never let the page be seen
-    }
-    url.clear();
-    for (std::size_t i = 0; i + 4 <= content.size(); ++i) {
-        if (SameTextAscii(std::string_view(content).substr(i, 4), "url=")) {
-            url = content.substr(i + 4);
-            break;
-        }
-    }
-}
-
 // Pictures larger than this are not read at all.
 constexpr std::uintmax_t MaxPictureFileBytes = 64u << 20;
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // focus, and the painting of the surface.
 
 #include "engine/parse/UrlTarget.h"
+#include "engine/layout/FontObj.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerHitTest.h"
 #include "platform/Canvas.h"
@@ -370,7 +371,10 @@ void THTMLViewer::EndPanning() {
     FPaintPanel->SetCursor(crDefault);
 }
 
-bool THTMLViewer::WantsTabKey() const { return !viewer_doc::Links(*FSectionList).empty(); }
+bool THTMLViewer::WantsTabKey() const {
+    const auto& runs = FSectionList->LinkList;
+    return std::any_of(runs.begin(), runs.end(), [](const TFontObj* run) { return run->IsLink(); });
+}
 
 void THTMLViewer::FocusNextLink(bool backwards) {
     // Runs of one link follow each other in the list; the link's first run stands for it.

@@ -1,14 +1,37 @@
 #pragma once
-// The events the HTML viewer and the frame viewer publish alike (the frame viewer hands
-// them to every viewer it holds), registered for templates by one list.
+// The properties and events the HTML viewer and the frame viewer publish alike (the frame
+// viewer hands them to every viewer it holds), registered for templates by one list.
 
 #include "engine/view/Htmlview.h"
 #include "platform/ClassRegistry.h"
+#include "platform/IdentTables.h"
 
 #include <string>
 #include <vector>
 
 namespace qv {
+
+template <class V> void RegisterSharedViewerProperties(TClassBuilder<V>& b) {
+    b.Boolean("ViewImages", &V::ViewImages, &V::SetViewImages);
+    b.Integer("ImageCacheCount", &V::ImageCacheCount, &V::SetImageCacheCount);
+    b.Boolean("NoSelect", &V::NoSelect, &V::SetNoSelect);
+    b.Float("PrintScale", &V::PrintScale, &V::SetPrintScale);
+    b.Integer("MarginWidth", &V::MarginWidth, &V::SetMarginWidth);
+    b.Integer("MarginHeight", &V::MarginHeight, &V::SetMarginHeight);
+    b.Integer("DefBackground", &V::DefBackground, &V::SetDefBackground, &ColorIdents());
+    b.String("DefFontName", &V::DefFontName, &V::SetDefFontName);
+    b.String("DefPreFontName", &V::DefPreFontName, &V::SetDefPreFontName);
+    b.Integer("DefFontSize", &V::DefFontSize, &V::SetDefFontSize);
+    b.Integer("DefFontColor", &V::DefFontColor, &V::SetDefFontColor, &ColorIdents());
+    b.Integer("DefHotSpotColor", &V::DefHotSpotColor, &V::SetDefHotSpotColor, &ColorIdents());
+    b.Integer("DefVisitedLinkColor", &V::DefVisitedLinkColor, &V::SetDefVisitedLinkColor,
+              &ColorIdents());
+    b.Integer("DefOverLinkColor", &V::DefOverLinkColor, &V::SetDefOverLinkColor, &ColorIdents());
+    b.Integer("VisitedMaxCount", &V::VisitedMaxCount, &V::SetVisitedMaxCount);
+    b.Integer("HistoryMaxCount", &V::HistoryMaxCount, &V::SetHistoryMaxCount);
+    b.Integer("CharSet", &V::CharSet, &V::SetCharSet);
+    b.String("ServerRoot", &V::ServerRoot, &V::SetServerRoot);
+}
 
 template <class V> void RegisterSharedViewerEvents(TClassBuilder<V>& b) {
     b.template Event<void(TComponent*, const std::string&, TBitmap*&, TColor&)>("OnBitmapRequest",
