@@ -37,6 +37,21 @@ std::string UpToNul(std::string text) {
     return text;
 }
 
+// Code pages in which a byte below 0x80 is that ASCII character wherever it stands after
+// a character boundary: no shift sequences, no lead bytes below 0x80.
+bool KeepsAsciiApart(int cp) {
+    switch (cp) {
+    case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 858:
+    case 860: case 861: case 862: case 863: case 864: case 865: case 866: case 869:
+    case 874: case 932: case 936: case 949: case 950: case 1361:
+    case 10000: case 20127: case 20866: case 21866: case 20932:
+    case 51932: case 51936: case 51949: case 54936: case 65001:
+        return true;
+    default:
+        return (cp >= 1250 && cp <= 1258) || (cp >= 28591 && cp <= 28606);
+    }
+}
+
 } // namespace
 
 std::int32_t HtmlNumber(std::string_view text) {
@@ -163,6 +178,34 @@ void THtmlTokenizer::ConvertRestFromEucJp() {
     std::string rest = EucJpToShiftJis(std::string_view(Source).substr(SrcPos));
     Source.resize(SrcPos);
     Source += rest;
+}
+
+bool THtmlTokenizer::AsciiStandsAlone(int codePage) {
+    const int system = SystemCodePage();
+    if (codePage != AsciiPage || system != AsciiSystemPage) {
+        int cp = codePage;
+        if (cp == CP_ACP || cp == 3) {
+            cp = system;
+        } else if (cp == CP_OEMCP) {
+            cp = 437;
+        } else if (cp == CP_MACCP) {
+            cp = 10000;
+        }
+        AsciiAnswer = KeepsAsciiApart(cp) && ReadsAsciiAsIs(codePage);
+        AsciiPage = codePage;
+        AsciiSystemPage = system;
+    }
+    return AsciiAnswer;
+}
+
+void THtmlTokenizer::AddTextRun(std::string_view run, std::int32_t firstPosition) {
+    if (AsciiStraight && Bytes.Empty()) {
+        const std::size_t ascii = AsciiPrefix(run);
+        Text.AddAscii(run.substr(0, ascii), firstPosition);
+        run.remove_prefix(ascii);
+        firstPosition += static_cast<std::int32_t>(ascii);
+    }
+    Bytes.AddRun(run, firstPosition);
 }
 
 int THtmlTokenizer::TextCodePage() const {
@@ -457,16 +500,36 @@ void THtmlTokenizer::ReadText() {
         return;
     }
     DecodePage = TextCodePage();
+    AsciiStraight = AsciiStandsAlone(DecodePage);
     Bytes.Clear();
     bool inSpace = false;
     while (Cur != 0 && Cur != '<') {
         const char c = Cur;
+        // A character that stands in the source as it is read starts the run taken next.
+        const bool asRead = !CurFromInclude && SrcPos > 0 && Source[SrcPos - 1] == c;
+        if (AsciiStraight && asRead && Bytes.Empty() && IsSimpleText(c) && !(c == ' ' && inSpace)) {
+            // Most text is plain ASCII words and single spaces up to the next tag: it goes
+            // into the token in one piece.
+            const std::size_t end = SkipSimpleText(Source.data(), SrcPos, LaneEnd(), c == ' ');
+            Text.AddAscii(std::string_view(Source.data() + SrcPos - 1, end - SrcPos + 1), CurPos);
+            if (end != SrcPos) {
+                TakeTo(end);
+            }
+            inSpace = Cur == ' ';
+            ReadChar();
+            continue;
+        }
         if (IsSpace(c)) {
             if (!inSpace) {
-                Bytes.Add(' ', CurPos);
                 inSpace = true;
+                if (asRead && c == ' ') {
+                    TakeTextRun(inSpace, true);
+                    ReadChar();
+                    continue;
+                }
+                AddTextByte(' ', CurPos);
             }
-            TakeTextRun(inSpace);
+            TakeTextRun(inSpace, false);
             ReadChar();
             continue;
         }
@@ -475,8 +538,12 @@ void THtmlTokenizer::ReadText() {
             ReadReference();
             continue;
         }
-        Bytes.Add((c >= '\x01' && c <= '\x08') ? '?' : c, CurPos);
-        TakeTextRun(inSpace);
+        if (asRead && !(c >= '\x01' && c <= '\x08')) {
+            TakeTextRun(inSpace, true);
+        } else {
+            AddTextByte((c >= '\x01' && c <= '\x08') ? '?' : c, CurPos);
+            TakeTextRun(inSpace, false);
+        }
         ReadChar();
     }
     FlushBytes();
@@ -487,23 +554,33 @@ void THtmlTokenizer::ReadText() {
 // everything else is taken as it stands, up to a byte that needs more than that (a '<',
 // a '&', bytes 1 to 8 and NUL) or the end of the lane. Line ends pair as in ReadRawChar:
 // the second half of CR LF or LF CR gives no character.
-void THtmlTokenizer::TakeTextRun(bool& inSpace) {
-    const std::size_t start = SrcPos;
+void THtmlTokenizer::TakeTextRun(bool& inSpace, bool withCurrent) {
+    // With the current character the run starts at its byte, which is already read.
+    const std::size_t start = withCurrent ? SrcPos - 1 : SrcPos;
     const std::size_t limit = LaneEnd();
     const char* const src = Source.data();
-    const std::int32_t firstPosition = Pos + 1;
+    const std::int32_t firstPosition = withCurrent ? Pos : Pos + 1;
     bool space = inSpace;
     int lineEnd = LastLineEnd;
     int lineEndBefore = lineEnd; // the state before the last byte taken
-    std::size_t i = start;
+    std::size_t i = SrcPos;
     std::size_t kept = start; // bytes from here to i are taken as they stand
     const auto keep = [&](std::size_t end) {
         if (end != kept) {
-            Bytes.AddRun(std::string_view(src + kept, end - kept),
-                         firstPosition + static_cast<std::int32_t>(kept - start));
+            AddTextRun(std::string_view(src + kept, end - kept),
+                       firstPosition + static_cast<std::int32_t>(kept - start));
         }
     };
     while (i < limit) {
+        const std::size_t wordEnd = SkipWordBytes(src, i, limit);
+        if (wordEnd != i) {
+            space = false;
+            lineEnd = 0;
+            i = wordEnd;
+            if (i == limit) {
+                break;
+            }
+        }
         const char b = src[i];
         if (IsClass(b, kTextWord)) {
             space = false;
@@ -529,20 +606,20 @@ void THtmlTokenizer::TakeTextRun(bool& inSpace) {
             const bool secondHalf = lineEnd != 0 && lineEnd != b;
             lineEnd = secondHalf ? 0 : b;
             if (!secondHalf && !space) {
-                Bytes.Add(' ', firstPosition + static_cast<std::int32_t>(i - start));
+                AddTextByte(' ', firstPosition + static_cast<std::int32_t>(i - start));
                 space = true;
             }
         } else {
             lineEnd = 0;
             if (!space) {
-                Bytes.Add(' ', firstPosition + static_cast<std::int32_t>(i - start));
+                AddTextByte(' ', firstPosition + static_cast<std::int32_t>(i - start));
                 space = true;
             }
         }
         kept = ++i;
     }
     keep(i);
-    if (i == start) {
+    if (i == SrcPos) {
         return;
     }
     // The reader never stops on the second half of a line end: it is taken together with
@@ -552,7 +629,7 @@ void THtmlTokenizer::TakeTextRun(bool& inSpace) {
         lineEndBefore != last) {
         --i;
         lineEnd = lineEndBefore;
-        if (i == start) {
+        if (i == SrcPos) {
             return;
         }
     }
@@ -570,6 +647,7 @@ void THtmlTokenizer::TakeTextRun(bool& inSpace) {
 void THtmlTokenizer::ReadPreText() {
     Text.Clear();
     DecodePage = TextCodePage();
+    AsciiStraight = AsciiStandsAlone(DecodePage);
     Bytes.Clear();
     while (Cur != 0 && Cur != '<' && Cur != kCr) {
         const char c = Cur;
@@ -581,7 +659,7 @@ void THtmlTokenizer::ReadPreText() {
             ReadReference();
             continue;
         }
-        Bytes.Add(c, CurPos);
+        AddTextByte(c, CurPos);
         ReadChar();
     }
     FlushBytes();

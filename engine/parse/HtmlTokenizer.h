@@ -160,7 +160,7 @@ private:
     void ReadValue(TSymbol symbol, std::string& value, std::int32_t& number);
     void ReadText();
     void ReadReference();
-    void TakeTextRun(bool& inSpace);
+    void TakeTextRun(bool& inSpace, bool withCurrent);
     void ReadTagGeneral(std::int32_t ltPos);
     bool ReadTagFast();
 
@@ -200,6 +200,19 @@ private:
         TakeTo(end);
         return run;
     }
+    // Text goes to the token through these. ASCII is written straight into it while no
+    // bytes wait to be decoded and the code page reads ASCII as it stands; the rest is
+    // collected and decoded when the token is flushed. A byte below 0x80 that follows a
+    // decoded one in the collection stays there: it may be part of the same character.
+    void AddTextByte(char b, std::int32_t position) {
+        if (AsciiStraight && Bytes.Empty() && static_cast<unsigned char>(b) < 0x80) {
+            Text.AddUnicodeChar(static_cast<char16_t>(b), position);
+        } else {
+            Bytes.Add(b, position);
+        }
+    }
+    void AddTextRun(std::string_view run, std::int32_t firstPosition);
+    bool AsciiStandsAlone(int codePage);
     void SkipSpaceBytes();
     std::unique_ptr<TAttribute> SpareAttribute();
     void FlushBytes();
@@ -235,6 +248,12 @@ private:
     TokenObj Text;
     TCharCollection Bytes;
     int DecodePage = 0;
+    // Whether ASCII text of DecodePage goes straight into the token; the last code page
+    // asked about (with the system code page of the moment) and its answer.
+    bool AsciiStraight = false;
+    int AsciiPage = -1;
+    int AsciiSystemPage = -1;
+    bool AsciiAnswer = false;
 };
 
 } // namespace qv

@@ -26,11 +26,10 @@ bool THtmlTokenizer::ReadTagFast() {
     const char* const src = Source.data();
     // A byte that may be the current character here: plain or white space.
     const auto current = [src, limit](std::size_t i) {
-        return i < limit && (IsClass(src[i], kPlainByte) || src[i] == '\t' || src[i] == '\r' ||
-                             src[i] == '\n');
+        return i < limit && IsClass(src[i], kCurrentByte);
     };
     const auto skipSpace = [src, limit](std::size_t i) {
-        while (i < limit && (src[i] == ' ' || src[i] == '\t' || src[i] == '\r' || src[i] == '\n')) {
+        while (i < limit && IsClass(src[i], kTextSpace)) {
             ++i;
         }
         return i;
@@ -48,20 +47,22 @@ bool THtmlTokenizer::ReadTagFast() {
     if (p >= limit || !IsLetter(src[p])) {
         return false;
     }
-    char name[MaxTagNameLength];
-    std::size_t length = 0;
+    TNameKey name;
     int level = 0;
     if (Upper(src[p]) == 'H' && p + 1 < limit && src[p + 1] >= '1' && src[p + 1] <= '6') {
-        name[length++] = 'H';
+        name.Lo = 'H';
+        name.Length = 1;
         level = src[p + 1] - '0';
         p += 2;
     } else {
+        const std::size_t nameStart = p;
         while (p < limit && IsClass(src[p], kTagNameByte)) {
-            if (length == MaxTagNameLength) {
-                return false;
-            }
-            name[length++] = Upper(src[p++]);
+            ++p;
         }
+        if (p - nameStart > MaxTagNameLength) {
+            return false;
+        }
+        name = UpperNameKey(src + nameStart, p - nameStart, src + Source.size());
     }
     if (!current(p)) {
         return false;
@@ -82,11 +83,16 @@ bool THtmlTokenizer::ReadTagFast() {
         while (p < limit && IsClass(src[p], kAttrNameByte)) {
             ++p;
         }
-        attrName.assign(src + nameStart, p - nameStart);
-        for (char& ch : attrName) {
-            ch = Upper(ch);
+        const TNameKey key = UpperNameKey(src + nameStart, p - nameStart, src + Source.size());
+        if (key.Length <= MaxKeyedName) {
+            AssignKeyName(key, attrName);
+        } else {
+            attrName.assign(src + nameStart, p - nameStart);
+            for (char& ch : attrName) {
+                ch = Upper(ch);
+            }
         }
-        const TSymbol symbol = LookupAttribute(attrName);
+        const TSymbol symbol = LookupAttribute(key);
         p = skipSpace(p);
         if (!current(p)) {
             Spare.push_back(std::move(attribute));
@@ -104,10 +110,7 @@ bool THtmlTokenizer::ReadTagFast() {
             std::size_t q = p + 1;
             if (c == '"' || c == '\'') {
                 bool reference = false;
-                while (q < limit && IsClass(src[q], kPlainByte) && src[q] != c) {
-                    reference |= src[q] == '&';
-                    ++q;
-                }
+                q = ScanQuoted(src, q, limit, c, reference);
                 if (q >= limit || src[q] != c) {
                     Spare.push_back(std::move(attribute));
                     return false;
@@ -171,7 +174,7 @@ bool THtmlTokenizer::ReadTagFast() {
 
     // The whole tag is read: the reader moves to its '>'.
     Level = level;
-    Sy = LookupTag(std::string_view(name, length), endTag);
+    Sy = LookupTag(name, endTag);
     if ((Sy == TSymbol::Heading || Sy == TSymbol::HeadingEnd) && Level == 0) {
         Sy = TSymbol::UnlistedTag;
     }

@@ -120,54 +120,41 @@ constexpr auto kTagsByName = SortedByName(kTags);
 constexpr auto kAttributesByName = SortedByName(kAttributes);
 
 // The reader looks a name up for every tag and attribute it reads, so the tables are
-// found through a small open-addressing hash rather than by halving. A name of up to 16
-// bytes is packed into two zero-padded words and its length, so a probe compares three
-// numbers rather than two strings.
-constexpr std::size_t kHashSlots = 1024; // sparse: most probes end at the first slot
-constexpr std::size_t kMaxPackedName = 16;
+// found through a small open-addressing hash of the packed name rather than by halving.
+// A slot holds the whole key and its symbol: a probe is one memory access.
+constexpr std::size_t kHashBits = 8;
+constexpr std::size_t kHashSlots = std::size_t{1} << kHashBits;
 
-struct TPackedName {
+constexpr std::size_t HashName(const TNameKey& p) {
+    const std::uint64_t h = (p.Lo ^ (p.Hi * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h >> (64 - kHashBits));
+}
+
+struct TSlot {
     std::uint64_t Lo = 0;
     std::uint64_t Hi = 0;
-    std::size_t Length = 0;
+    std::uint32_t Length = 0; // 0: the slot is empty
+    TSymbol Symbol = TSymbol::None;
 };
 
-constexpr TPackedName Pack(std::string_view s) {
-    TPackedName p;
-    p.Length = s.size();
-    for (std::size_t i = 0; i < s.size() && i < 8; ++i) {
-        p.Lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
-    }
-    for (std::size_t i = 8; i < s.size() && i < kMaxPackedName; ++i) {
-        p.Hi |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * (i - 8));
-    }
-    return p;
-}
-
-constexpr std::size_t HashName(const TPackedName& p) {
-    const std::uint64_t h = (p.Lo * 0x9E3779B97F4A7C15ULL) ^ (p.Hi * 0xC2B2AE3D27D4EB4FULL);
-    return static_cast<std::size_t>((h ^ (h >> 29)) >> 40) % kHashSlots;
-}
-
-template <std::size_t N> struct TNameHash {
-    std::array<std::uint8_t, kHashSlots> Slots{}; // entry index + 1; 0 is empty
-    std::array<TPackedName, N> Keys{};
+struct TNameHash {
+    std::array<TSlot, kHashSlots> Slots{};
 };
 
-template <std::size_t N> constexpr TNameHash<N> BuildHash(const std::array<TNameEntry, N>& table) {
-    static_assert(N < kHashSlots / 4 && N < 255, "the hash needs room to spare");
-    TNameHash<N> hash;
+template <std::size_t N> constexpr TNameHash BuildHash(const std::array<TNameEntry, N>& table) {
+    static_assert(N < kHashSlots / 2, "the hash needs room to spare");
+    TNameHash hash;
     for (std::size_t i = 0; i < N; ++i) {
-        if (table[i].Name.empty() || table[i].Name.size() > kMaxPackedName) {
+        if (table[i].Name.empty() || table[i].Name.size() > MaxKeyedName) {
             throw "a name that cannot be packed"; // fails the constant evaluation
         }
-        hash.Keys[i] = Pack(table[i].Name);
+        const TNameKey key = MakeNameKey(table[i].Name);
         // Entries are placed in table order, so of two equal names the first is found.
-        std::size_t h = HashName(hash.Keys[i]);
-        while (hash.Slots[h] != 0) {
+        std::size_t h = HashName(key);
+        while (hash.Slots[h].Length != 0) {
             h = (h + 1) % kHashSlots;
         }
-        hash.Slots[h] = static_cast<std::uint8_t>(i + 1);
+        hash.Slots[h] = {key.Lo, key.Hi, static_cast<std::uint32_t>(key.Length), table[i].Symbol};
     }
     return hash;
 }
@@ -175,21 +162,20 @@ template <std::size_t N> constexpr TNameHash<N> BuildHash(const std::array<TName
 constexpr auto kTagHash = BuildHash(kTagsByName);
 constexpr auto kAttributeHash = BuildHash(kAttributesByName);
 
-template <std::size_t N>
-const TNameEntry* FindName(const std::array<TNameEntry, N>& table, const TNameHash<N>& hash,
-                           std::string_view name) {
-    if (name.empty() || name.size() > kMaxPackedName) {
-        return nullptr;
+// The symbol of the name, or None when the table does not have it.
+TSymbol FindName(const TNameHash& hash, const TNameKey& key) {
+    if (key.Length == 0 || key.Length > MaxKeyedName) {
+        return TSymbol::None;
     }
-    const TPackedName key = Pack(name);
-    for (std::size_t h = HashName(key); hash.Slots[h] != 0; h = (h + 1) % kHashSlots) {
-        const std::size_t i = hash.Slots[h] - 1U;
-        if (hash.Keys[i].Lo == key.Lo && hash.Keys[i].Hi == key.Hi &&
-            hash.Keys[i].Length == key.Length) {
-            return &table[i];
+    for (std::size_t h = HashName(key);; h = (h + 1) % kHashSlots) {
+        const TSlot& slot = hash.Slots[h];
+        if (slot.Lo == key.Lo && slot.Hi == key.Hi && slot.Length == key.Length) {
+            return slot.Symbol;
+        }
+        if (slot.Length == 0) {
+            return TSymbol::None;
         }
     }
-    return nullptr;
 }
 
 constexpr auto kFirstStart = static_cast<std::size_t>(TSymbol::Html);
@@ -225,14 +211,21 @@ char Upper(char c) {
 } // namespace
 
 TSymbol LookupTag(std::string_view upperName, bool endTag) {
-    const TNameEntry* e = FindName(kTagsByName, kTagHash, upperName);
-    if (e == nullptr) {
+    if (upperName.size() > MaxKeyedName) {
+        return TSymbol::UnlistedTag;
+    }
+    return LookupTag(MakeNameKey(upperName), endTag);
+}
+
+TSymbol LookupTag(const TNameKey& upperName, bool endTag) {
+    const TSymbol symbol = FindName(kTagHash, upperName);
+    if (symbol == TSymbol::None) {
         return TSymbol::UnlistedTag;
     }
     if (!endTag) {
-        return e->Symbol;
+        return symbol;
     }
-    const TSymbol end = EndSymbolOf(e->Symbol);
+    const TSymbol end = EndSymbolOf(symbol);
     return end == TSymbol::None ? TSymbol::UnlistedTag : end;
 }
 
@@ -264,8 +257,15 @@ TSymbol LookupTagName(std::string_view name, bool endTag, int* level) {
 }
 
 TSymbol LookupAttribute(std::string_view upperName) {
-    const TNameEntry* e = FindName(kAttributesByName, kAttributeHash, upperName);
-    return e == nullptr ? TSymbol::UnlistedAttribute : e->Symbol;
+    if (upperName.size() > MaxKeyedName) {
+        return TSymbol::UnlistedAttribute;
+    }
+    return LookupAttribute(MakeNameKey(upperName));
+}
+
+TSymbol LookupAttribute(const TNameKey& upperName) {
+    const TSymbol symbol = FindName(kAttributeHash, upperName);
+    return symbol == TSymbol::None ? TSymbol::UnlistedAttribute : symbol;
 }
 
 bool IsTagStart(TSymbol s) {

@@ -259,9 +259,32 @@ private:
     std::array<std::uint32_t, Capacity / 32> Words{};
 };
 
+// A name of up to 16 bytes packed into two zero-padded little-endian words and its
+// length, so that a table probe compares three numbers rather than two strings. Readers
+// build it from the bytes they scan; longer names are found in no table.
+struct TNameKey {
+    std::uint64_t Lo = 0;
+    std::uint64_t Hi = 0;
+    std::size_t Length = 0;
+};
+inline constexpr std::size_t MaxKeyedName = 16;
+
+constexpr TNameKey MakeNameKey(std::string_view s) {
+    TNameKey k;
+    k.Length = s.size();
+    for (std::size_t i = 0; i < s.size() && i < 8; ++i) {
+        k.Lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    }
+    for (std::size_t i = 8; i < s.size() && i < MaxKeyedName; ++i) {
+        k.Hi |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * (i - 8));
+    }
+    return k;
+}
+
 // Tag names. Lookup is an exact match of the upper-cased name; the caller upper-cases.
 // An end tag finds only the names that have an end symbol. Not found: UnlistedTag.
 TSymbol LookupTag(std::string_view upperName, bool endTag);
+TSymbol LookupTag(const TNameKey& upperName, bool endTag);
 
 // The symbol and heading level of a complete tag name as written in a document, case
 // ignored: "h3" gives Heading with level 3, "/H3" is not accepted here (pass endTag).
@@ -270,6 +293,7 @@ TSymbol LookupTagName(std::string_view name, bool endTag, int* level = nullptr);
 
 // Attribute names: exact match of the upper-cased name. Not found: UnlistedAttribute.
 TSymbol LookupAttribute(std::string_view upperName);
+TSymbol LookupAttribute(const TNameKey& upperName);
 
 bool IsTagStart(TSymbol s);
 bool IsTagEnd(TSymbol s);

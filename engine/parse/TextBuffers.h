@@ -98,6 +98,20 @@ public:
         Positions.Note(Units.size(), position);
         Units.push_back(unit);
     }
+    // Bytes below 0x80 that follow one another in the source, the first at `firstPosition`,
+    // in a code page that reads them as ASCII: each is its own code unit.
+    void AddAscii(std::string_view run, std::int32_t firstPosition) {
+        if (run.empty()) {
+            return;
+        }
+        Positions.Note(Units.size(), firstPosition);
+        const std::size_t at = Units.size();
+        Units.resize(at + run.size());
+        char16_t* out = Units.data() + at;
+        for (const char c : run) {
+            *out++ = static_cast<unsigned char>(c);
+        }
+    }
     // Converts the bytes to UTF-16 in the code page (the system ANSI code page when that
     // one cannot be used) and appends them; each unit gets the position of the first byte
     // of its character.
