@@ -519,6 +519,23 @@ void THtmlTokenizer::ReadText() {
             ReadChar();
             continue;
         }
+        if (IsSpace(c) && !inSpace && AsciiStraight && Bytes.Empty() && !CurFromInclude) {
+            // White space up to the next tag, as between most tags, is one space.
+            const std::size_t limit = LaneEnd();
+            std::size_t i = SrcPos;
+            while (i < limit && IsClass(Source[i], kTextSpace)) {
+                ++i;
+            }
+            if (i < limit && Source[i] == '<') {
+                Text.AddUnicodeChar(u' ', CurPos);
+                inSpace = true;
+                if (i != SrcPos) {
+                    TakeTo(i);
+                }
+                ReadChar();
+                continue;
+            }
+        }
         if (IsSpace(c)) {
             if (!inSpace) {
                 inSpace = true;

@@ -272,12 +272,7 @@ inline std::string_view Trim(std::string_view s) {
 
 // The number of a quoted value: read from the trimmed value without a '%' at its end, and
 // only when that starts like a number.
-inline std::int32_t QuotedNumber(std::string_view value) {
-    // Most values are words: the first character settles it (a lone "%" is no number).
-    if (!value.empty() && static_cast<unsigned char>(value[0]) > ' ' && value[0] != '+' &&
-        value[0] != '-' && value[0] != '.' && !IsDigit(value[0])) {
-        return 0;
-    }
+inline std::int32_t QuotedNumberOfTrimmed(std::string_view value) {
     std::string_view s = Trim(value);
     if (s.empty() || !(s[0] == '+' || s[0] == '-' || s[0] == '.' || IsDigit(s[0]))) {
         return 0;
@@ -286,6 +281,14 @@ inline std::int32_t QuotedNumber(std::string_view value) {
         s.remove_suffix(1);
     }
     return HtmlNumber(s);
+}
+inline std::int32_t QuotedNumber(std::string_view value) {
+    // Most values are words: the first character settles it (a lone "%" is no number).
+    if (!value.empty() && static_cast<unsigned char>(value[0]) > ' ' && value[0] != '+' &&
+        value[0] != '-' && value[0] != '.' && !IsDigit(value[0])) {
+        return 0;
+    }
+    return QuotedNumberOfTrimmed(value);
 }
 
 // Decodes the references of an attribute value; most values have none and are taken as
