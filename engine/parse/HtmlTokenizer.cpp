@@ -37,13 +37,14 @@ std::string UpToNul(std::string text) {
     return text;
 }
 
-// Code pages in which a byte below 0x80 is that ASCII character wherever it stands after
-// a character boundary: no shift sequences, no lead bytes below 0x80.
+// Code pages in which a printable ASCII byte is that character wherever it stands after a
+// character boundary: no shift sequences, no lead bytes below 0x80, no other characters in
+// the ASCII range (Johab has the won sign at 0x5C).
 bool KeepsAsciiApart(int cp) {
     switch (cp) {
     case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 858:
     case 860: case 861: case 862: case 863: case 864: case 865: case 866: case 869:
-    case 874: case 932: case 936: case 949: case 950: case 1361:
+    case 874: case 932: case 936: case 949: case 950:
     case 10000: case 20127: case 20866: case 21866: case 20932:
     case 51932: case 51936: case 51949: case 54936: case 65001:
         return true;
@@ -200,7 +201,7 @@ bool THtmlTokenizer::AsciiStandsAlone(int codePage) {
 
 void THtmlTokenizer::AddTextRun(std::string_view run, std::int32_t firstPosition) {
     if (AsciiStraight && Bytes.Empty()) {
-        const std::size_t ascii = AsciiPrefix(run);
+        const std::size_t ascii = PrintablePrefix(run);
         Text.AddAscii(run.substr(0, ascii), firstPosition);
         run.remove_prefix(ascii);
         firstPosition += static_cast<std::int32_t>(ascii);

@@ -200,12 +200,12 @@ private:
         TakeTo(end);
         return run;
     }
-    // Text goes to the token through these. ASCII is written straight into it while no
-    // bytes wait to be decoded and the code page reads ASCII as it stands; the rest is
-    // collected and decoded when the token is flushed. A byte below 0x80 that follows a
-    // decoded one in the collection stays there: it may be part of the same character.
+    // Text goes to the token through these. Printable ASCII is written straight into it
+    // while no bytes wait to be decoded and the code page reads it as it stands; the rest
+    // is collected and decoded when the token is flushed. An ASCII byte that follows a
+    // collected one stays in the collection: it may be part of the same character.
     void AddTextByte(char b, std::int32_t position) {
-        if (AsciiStraight && Bytes.Empty() && static_cast<unsigned char>(b) < 0x80) {
+        if (AsciiStraight && Bytes.Empty() && b >= ' ' && b < '\x7F') {
             Text.AddUnicodeChar(static_cast<char16_t>(b), position);
         } else {
             Bytes.Add(b, position);

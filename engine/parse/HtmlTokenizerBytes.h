@@ -147,10 +147,24 @@ inline std::size_t SkipWordBytes(const char* src, std::size_t i, std::size_t lim
     return i;
 }
 
-// Whether the byte is plain ASCII text: printable (or DEL) and not '<' or '&'.
-inline bool IsSimpleText(char b) {
-    return b >= ' ' && b != '<' && b != '&' && static_cast<unsigned char>(b) < 0x80;
+// Whether the byte is printable ASCII other than '<' and '&'. Only printable ASCII reads
+// the same in every code page text may go straight from: some map control bytes (0x1A,
+// 0x1C, 0x7F) to one another.
+inline bool IsPrintableAscii(char b) {
+    return b >= ' ' && b < '\x7F';
 }
+inline bool IsSimpleText(char b) {
+    return IsPrintableAscii(b) && b != '<' && b != '&';
+}
+
+#if defined(__SSE2__)
+// The bytes of the block that are not printable ASCII, as a bit mask. Signed compares: bytes
+// from 0x80 on count as below the space.
+inline unsigned UnprintableBytes(__m128i x) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(' ')))) |
+           BytesEqual(x, '\x7F');
+}
+#endif
 
 // The first index from i (below limit) that ends simple text, which is taken into a token
 // as it stands: a byte that is not simple, or a space after a space (`afterSpace` tells
@@ -161,10 +175,7 @@ inline std::size_t SkipSimpleText(const char* src, std::size_t i, std::size_t li
     unsigned carry = afterSpace ? 1U : 0U;
     for (; i + kBlock <= limit; i += kBlock) {
         const __m128i x = LoadBlock(src + i);
-        // Signed: bytes from 0x80 on count as below the space.
-        const unsigned bad =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(' ')))) |
-            BytesEqual(x, '<') | BytesEqual(x, '&');
+        const unsigned bad = UnprintableBytes(x) | BytesEqual(x, '<') | BytesEqual(x, '&');
         const unsigned spaces = BytesEqual(x, ' ');
         const unsigned stop = bad | (spaces & ((spaces << 1) | carry));
         if (stop != 0) {
@@ -184,22 +195,18 @@ inline std::size_t SkipSimpleText(const char* src, std::size_t i, std::size_t li
     return i;
 }
 
-// The number of leading bytes of `s` below 0x80.
-inline std::size_t AsciiPrefix(std::string_view s) {
+// The number of leading bytes of `s` that are printable ASCII.
+inline std::size_t PrintablePrefix(std::string_view s) {
     std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        w &= 0x8080808080808080ULL;
-        if (w != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return i + static_cast<std::size_t>(std::countr_zero(w)) / 8;
-            } else {
-                break;
-            }
+#if defined(__SSE2__)
+    for (; i + kBlock <= s.size(); i += kBlock) {
+        const unsigned bad = UnprintableBytes(LoadBlock(s.data() + i));
+        if (bad != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(bad));
         }
     }
-    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) {
+#endif
+    while (i < s.size() && IsPrintableAscii(s[i])) {
         ++i;
     }
     return i;

@@ -391,6 +391,36 @@ TEST(Tokenizer, TextIsDecodedInTheCodePageOfTheMoment) {
     EXPECT_EQ(t.Token().Text(), u"\u00C0\u2013");
 }
 
+// Printable ASCII goes into the token without the converter. Beside other bytes the token
+// must still read as one decode would: some code pages swap control bytes (0x1A, 0x1C,
+// 0x7F), Johab has the won sign at 0x5C, and a double-byte character may end in ASCII.
+TEST(Tokenizer, AsciiBesideOtherBytesReadsAsOneDecode) {
+    struct TCase {
+        int CodePage;
+        std::string Page;
+        std::u16string Text;
+        std::vector<std::int32_t> Positions;
+    };
+    const TCase cases[] = {
+        {932, "ab\x83\x41 c", u"ab\u30A2 c", {0, 1, 2, 4, 5}},
+        {932, "x\x7F\x83\x41", u"x\u001A\u30A2", {0, 1, 2}},
+        {932, "x\x7Fy", u"x\u007Fy", {0, 1, 2}},
+        {1361, "a\\\xA1\xA1", u"a\u20A9\u3000", {0, 1, 2}},
+        {65001, "a  b\r\n c\xC3\xA9", u"a b c\u00E9", {0, 1, 3, 4, 7, 8}},
+        {1252, "w \x01\t&amp;\x1A", u"w ? &\u001A", {0, 1, 2, 3, 4, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        THtmlTokenizer t;
+        t.CurrentCodePage = [&c] { return c.CodePage; };
+        t.Prepare(c.Page + "<b>");
+        t.ReadChar();
+        t.ReadSymbol();
+        EXPECT_EQ(t.Token().Text(), c.Text);
+        EXPECT_EQ(t.Token().AllPositions(), c.Positions);
+    }
+}
+
 TEST(Tokenizer, EntityInQuotedValueUsesTheCodePageOfItsForm) {
     const bool unicode = UnicodeControls();
     SetUnicodeControls(true);
