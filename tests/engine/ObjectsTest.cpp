@@ -128,11 +128,11 @@ TEST_F(ObjectsTest, CellAndRowBackgroundPicturesArePainted) {
     window.Canvas().FillRect(TRect{0, 0, 200, 100});
     doc.SetBackground(clWhite);
     PaintDocumentWindow(window.Canvas(), doc, TRect{0, 0, 200, 100}, 0, 200, 100, 200, height);
-    // The table sits at the body margins (10, 5).
-    EXPECT_EQ(window.Canvas().Pixel(10 + 35, 5 + 25), RGBColor(0, 0xC0, 0)) << "cell picture";
-    EXPECT_EQ(window.Canvas().Pixel(10 + 75, 5 + 25), clWhite) << "no picture in the next cell";
-    EXPECT_EQ(window.Canvas().Pixel(10 + 35, 5 + 55), RGBColor(0, 0, 0xC0)) << "row picture";
-    EXPECT_EQ(window.Canvas().Pixel(10 + 75, 5 + 55), clWhite)
+    // The table sits at the top left (the body has no margins here).
+    EXPECT_EQ(window.Canvas().Pixel(35, 25), RGBColor(0, 0xC0, 0)) << "cell picture";
+    EXPECT_EQ(window.Canvas().Pixel(75, 25), clWhite) << "no picture in the next cell";
+    EXPECT_EQ(window.Canvas().Pixel(35, 55), RGBColor(0, 0, 0xC0)) << "row picture";
+    EXPECT_EQ(window.Canvas().Pixel(75, 55), clWhite)
         << "a picture that cannot be had is dropped; the row's does not replace it";
 }
 

@@ -105,8 +105,8 @@ TEST_F(PanelTest, PaintingPlacesTheWindowAndHidesItOutOfView) {
     EXPECT_EQ(panel->Left(), -4000) << "off screen until painted";
     PaintAll();
     EXPECT_TRUE(panel->Visible());
-    EXPECT_EQ(panel->Left(), 10 + 4 * 8) << "after the margin and \"top \"";
-    EXPECT_GE(panel->Top(), 5);
+    EXPECT_EQ(panel->Left(), 4 * 8) << "after \"top \" (the body has no margins here)";
+    EXPECT_EQ(panel->Top(), 0);
     EXPECT_EQ(panel->Width(), 50);
     EXPECT_EQ(panel->Height(), 30);
     viewer->ScrollTo(viewer->MaxVertical());
@@ -153,8 +153,9 @@ TEST_F(PanelTest, ObjectHandlerDecidesWhetherThePanelStays) {
 
 TEST_F(PanelTest, DestroyEventComesBeforeThePanelGoesWithThePage) {
     std::vector<std::string> destroyed;
+    THTMLViewer* const sent = viewer.get();
     viewer->OnPanelDestroy = [&](TComponent* sender, ThvPanel* panel) {
-        EXPECT_EQ(sender, viewer.get());
+        EXPECT_EQ(sender, sent);
         destroyed.push_back(panel->Name()); // still alive here
     };
     viewer->LoadFromString("<panel name=one><embed name=two>", "a.htm");
@@ -192,11 +193,12 @@ TEST_F(PanelTest, PrintCopiesPaintThroughTheCallbackOrAsAnOutlinedBox) {
                             height);
         if (callback) {
             EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{40, 20}}));
-            EXPECT_EQ(page.Canvas().Pixel(10 + 20, 5 + 10), clRed);
+            EXPECT_EQ(page.Canvas().Pixel(20, 10), clRed);
             EXPECT_EQ(Panels()[0]->Panel()->Width(), 40) << "restored";
         } else {
-            EXPECT_EQ(page.Canvas().Pixel(10, 5 + 10), clBlack) << "the outline";
-            EXPECT_EQ(page.Canvas().Pixel(10 + 2, 5 + 2), clWhite) << "the panel's colour";
+            EXPECT_EQ(page.Canvas().Pixel(0, 10), clBlack) << "the outline";
+            EXPECT_EQ(page.Canvas().Pixel(39, 10), clBlack);
+            EXPECT_EQ(page.Canvas().Pixel(2, 2), clWhite) << "the panel's colour";
         }
     }
 }
