@@ -7,6 +7,7 @@
 #include "engine/layout/PanelObj.h"
 #include "engine/layout/WindowPaint.h"
 #include "engine/parse/EngineSettings.h"
+#include "engine/view/FramView.h"
 #include "engine/view/Htmlview.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +249,42 @@ TEST_F(PanelTest, AwaitedPicturesAndBackgroundArriveLater) {
     EXPECT_EQ(viewer->Document().BackgroundBitmap->Canvas().Pixel(0, 0), RGBColor(0, 0, 0xFF));
     EXPECT_EQ(asked, (std::vector<std::string>{"bg.gif", "late.gif", "bad.gif"}))
         << "a name already awaited is not asked for again";
+}
+
+TEST(FramePanelTest, PanelEventsReachTheDocumentOfEveryFrame) {
+    TFixedTextMetrics metrics;
+    TScopedTextMetrics scoped(metrics);
+    auto fv = std::make_unique<TFrameViewer>(nullptr);
+    fv->SetBounds(0, 0, 400, 400);
+    std::map<std::string, std::string> pages = {
+        {"set.htm", "<frameset cols=\"*,*\"><frame src=a.htm><frame src=b.htm></frameset>"},
+        {"a.htm", "<panel name=pa src=a.swf>"},
+        {"b.htm", "<object><param name=p value=1>fallback</object>"}};
+    TMemoryStream buffer;
+    fv->OnStreamRequest = [&](TComponent*, const std::string& name, TMemoryStream*& stream) {
+        stream = nullptr;
+        if (const auto it = pages.find(name); it != pages.end()) {
+            buffer.Clear();
+            buffer.Write(it->second.data(), it->second.size());
+            stream = &buffer;
+        }
+    };
+    std::vector<std::string> created;
+    int objects = 0;
+    int destroyed = 0;
+    fv->OnPanelCreate = [&](TComponent*, const std::string& name, const std::string&,
+                            const std::string&, ThvPanel*) { created.push_back(name); };
+    fv->OnObjectTag = [&](TComponent*, ThvPanel* panel, const std::vector<std::string>&,
+                          const std::vector<std::string>&, bool& want) {
+        ++objects;
+        want = panel != nullptr;
+    };
+    fv->OnPanelDestroy = [&](TComponent*, ThvPanel*) { ++destroyed; };
+    fv->OpenRequestedPage("set.htm");
+    EXPECT_EQ(created, (std::vector<std::string>{"pa"}));
+    EXPECT_EQ(objects, 1);
+    fv.reset();
+    EXPECT_EQ(destroyed, 2) << "both frames' panels go with their viewers";
 }
 
 } // namespace
