@@ -57,6 +57,11 @@ public:
     void DoLink();
     void DoBodyTag();
     void DoMap();
+    // PANEL and EMBED at the current position (HtmlParserObjects.cpp).
+    void AddPanel(bool inlineBorder);
+    // OBJECT with the application's object handler; true when the element was consumed
+    // through its end, false when the reader stands on a symbol still to be handled.
+    bool DoObject();
     // An IMG at the current position of the open section (HtmlParserImages.cpp).
     void AddImage();
     void DoSelect();
