@@ -6,8 +6,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -87,21 +91,32 @@ void TMemo::SetReadOnly(bool value) {
 }
 
 std::vector<std::string> TMemo::VisualLines() const {
+    // Laid out here rather than read from the editor, which lays out only once shown: the
+    // width its text gets is the control's less the frame, margins and vertical bar.
     QPlainTextEdit* edit = EditOf(Handle());
-    // Layout of blocks happens lazily; make sure every block is laid out at the current width.
-    edit->document()->documentLayout()->documentSize();
+    const int margin = static_cast<int>(edit->document()->documentMargin());
+    int width = Width() - 2 * edit->frameWidth() - 2 * margin;
+    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
+        width -= edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edit);
+    }
+    width = std::max(width, 1);
     std::vector<std::string> lines;
     for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        QTextLayout* layout = block.layout();
-        if (layout == nullptr || layout->lineCount() <= 1 || !wordWrap_) {
+        if (!wordWrap_ || text.isEmpty()) {
             lines.push_back(FromQString(text));
             continue;
         }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
+        QTextLayout layout(text, edit->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
             lines.push_back(FromQString(text.mid(line.textStart(), line.textLength())));
         }
+        layout.endLayout();
     }
     return lines;
 }

@@ -39,15 +39,13 @@ void Connect(THTMLViewer& viewer, TSectionList& doc) {
             v->OnFileBrowse(v, control, text);
         }
     };
-    // Submitting is posted: the handler may load another page, which frees this form.
-    e.OnFormSubmit = nullptr;
-    if (viewer.OnFormSubmit) {
-        e.OnFormSubmit = [v](const std::string& action, const std::string& target,
-                             const std::string& encType, const std::string& method,
-                             const std::vector<std::string>& results) {
-            v->FormSubmit(action, target, encType, method, results);
-        };
-    }
+    // Submitting is posted: the handler may load another page, which frees this form. The
+    // viewer looks for its handler when the call runs, so one set after loading counts.
+    e.OnFormSubmit = [v](const std::string& action, const std::string& target,
+                         const std::string& encType, const std::string& method,
+                         const std::vector<std::string>& results) {
+        v->FormSubmit(action, target, encType, method, results);
+    };
     e.OnControlFocus = [v](TFormControlObj* control) {
         // Scrolled to the middle unless it lies between the top and 20 pixels above the
         // bottom already.

@@ -267,7 +267,8 @@ TEST_F(FormControlTest, ControlsTakeTheirPlaceInTheLine) {
     Parse("<form>ab<input size=4 name=a>cd<input type=checkbox name=c></form>");
     auto* edit = Control(0);
     auto* box = Control(1);
-    EXPECT_EQ(edit->Width, 8 * 4 + 23);
+    const int average = TextMetrics().Face(edit->Font).Metric().AveCharWidth;
+    EXPECT_EQ(edit->Width, average * 4 + 23);
     EXPECT_EQ(box->Width, 13);
     const TSection* section = SectionWithControls(doc);
     ASSERT_NE(section, nullptr);
