@@ -104,6 +104,7 @@ void THtmlParser::CloseElement(std::string_view tag) {
         // Elements still open above it (bad nesting) take again what they inherited.
         for (std::size_t j = i; j < Stack.Count(); ++j) {
             Stack[j]->Reinherit(*Stack[j - 1]);
+            Stack[j]->RemakeLinkFonts(Doc.Styles, TAncestors{&Stack, j, {}, 0});
         }
         return;
     }

@@ -230,6 +230,13 @@ void TProperties::Combine(const TStyleList& styles, std::string_view tagIn, std:
     }
 }
 
+void TProperties::RemakeLinkFonts(const TStyleList& styles, const TAncestors& ancestors) {
+    if (ElemPseudo == "link") {
+        CachedFont.reset();
+        MakeLinkFonts(styles, ancestors);
+    }
+}
+
 void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ancestors) {
     auto above = [&](const TProperties& base, std::string_view state, const TProperties* nearer) {
         auto temp = std::make_unique<TProperties>();

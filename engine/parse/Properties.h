@@ -112,6 +112,9 @@ public:
     // After an ancestor was closed out of order: takes again from the new parent every
     // property not assigned on this element.
     void Reinherit(const TProperties& parent);
+    // A link's state fonts are made from its own font, so they are made again once
+    // re-inheriting changed it; other records are left alone.
+    void RemakeLinkFonts(const TStyleList& styles, const TAncestors& ancestors);
 
     // Typed readers.
     std::optional<TFloatKind> GetFloat() const;

@@ -164,7 +164,8 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
     };
     events.OnStreamRequest = [this](const std::string& src, std::string& text) {
         if (!OnhtStreamRequest) {
-            return false;
+            // Without a host to serve it, a linked sheet is a file beside the page.
+            return ReadDocumentFile(ExpandName(src), text);
         }
         TMemoryStream* stream = nullptr;
         OnhtStreamRequest(this, src, stream);
@@ -260,6 +261,9 @@ void THTMLViewer::LoadDocument(const std::string& reference, int fileType, const
             OnParseBegin(this, source);
         }
         FSource = source;
+        // Names read while parsing resolve against the application's base, never the last
+        // page's BASE element.
+        FBaseEx = FBase;
         ParseSource(source, fileType, FCurrentFile);
         if (OnParseEnd) {
             OnParseEnd(this);

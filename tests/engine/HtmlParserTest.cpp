@@ -131,6 +131,19 @@ TEST_F(HtmlParserTest, BadNestingReinheritsFromTheNewParent) {
     EXPECT_FALSE(plain->FontDesc.Bold || plain->FontDesc.Italic);
 }
 
+// A link left open across the end of its bold parent is no longer bold, in any state.
+TEST_F(HtmlParserTest, BadNestingRemakesTheStateFontsOfALink) {
+    Parse("<b><a href=x>one</b>two</a>");
+    const TFontObj* one = RunAt(u"one");
+    const TFontObj* two = RunAt(u"two");
+    ASSERT_TRUE(one && two && one->HasLinkFonts && two->HasLinkFonts);
+    for (int state : {LFont, VFont, HLFont, HVFont}) {
+        SCOPED_TRACE(state);
+        EXPECT_NE(one->LinkFonts[static_cast<std::size_t>(state)].Style & fsBold, 0);
+        EXPECT_EQ(two->LinkFonts[static_cast<std::size_t>(state)].Style & fsBold, 0);
+    }
+}
+
 TEST_F(HtmlParserTest, StrayEndTagsDoNothing) {
     Parse("</b></i></p></li></table></div></center>a<b>b</i>c</b>d");
     const auto sections = Of<TSection>();

@@ -767,3 +767,36 @@ TEST_F(ViewerTest, BackgroundPictureIsLoadedTiledAndDroppedWithoutImages) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// Without a stream handler a linked sheet is read from beside the page, and its url()
+// references resolve against the sheet's own folder.
+TEST_F(ViewerTest, LinkedStyleSheetIsReadFromTheFileBesideThePage) {
+    TBitmap tile(4, 4);
+    tile.Canvas().Brush.Color = RGBColor(0, 0, 160);
+    tile.Canvas().FillRect(TRect{0, 0, 4, 4});
+    fs::create_directories(dir / "css");
+    Write("css/tile.png", tile.SaveToPngBytes());
+    Write("css/blue.css", "body { background-image: url(tile.png) }\r\np { margin-left: 40px }");
+    Write("green.css", "body { background-color: #008000 }");
+    const int w = viewer->SurfaceWidth();
+    const int h = viewer->SurfaceHeight();
+    TBitmap surface(w, h);
+    const auto corner = [&] {
+        viewer->HTMLPaint(viewer->PaintPanel(), surface.Canvas(), TRect{0, 0, w, h});
+        return surface.Canvas().Pixel(w - 3, h - 3);
+    };
+    viewer->LoadFromFile(Write("a.htm", "<link rel=StyleSheet href=\"green.css\"><body><p>x</p>"));
+    EXPECT_EQ(corner(), RGBColor(0, 128, 0));
+    viewer->LoadFromFile(Write("b.htm", "<link rel=stylesheet href=\"css/blue.css\"><body><p>x</p>"));
+    EXPECT_EQ(corner(), RGBColor(0, 0, 160));
+    // A sheet that is not there leaves the page as it is.
+    viewer->LoadFromFile(Write("c.htm", "<link rel=stylesheet href=\"none.css\"><body><p>x</p>"));
+    EXPECT_NE(corner(), RGBColor(0, 0, 160));
+    EXPECT_NE(corner(), RGBColor(0, 128, 0));
+}
+
+} // namespace
+} // namespace qv
