@@ -38,6 +38,10 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+// Pixel sizes and margins a style may give a control are kept below this, so that sums
+// over a line never overflow.
+constexpr int MaxControlExtent = 32000;
+
 bool DisabledValue(const TAttribute* a) {
     if (a == nullptr) {
         return false;
@@ -254,7 +258,7 @@ void TFormControlObj::ApplyProperties(TProperties& props) {
     const TBoxValues box = props.GetBoxValues(100, 100, props.EmPixels, props.ExPixels);
     auto margin = [&](P p, int unset) {
         const int v = box[p];
-        return v < 0 || !props.IsAssigned(p) ? unset : v;
+        return v < 0 || !props.IsAssigned(p) ? unset : std::min(v, MaxControlExtent);
     };
     MarginLeft = margin(P::MarginLeft, 0);
     MarginRight = margin(P::MarginRight, 0);
@@ -262,10 +266,10 @@ void TFormControlObj::ApplyProperties(TProperties& props) {
     MarginBottom = margin(P::MarginBottom, 1);
     BorderStyled = props.GetBorderStyle() != TCssBorderStyle::None;
     if (BorderStyled) {
-        BorderLeft = std::max(0, box[P::BorderLeftWidth]);
-        BorderRight = std::max(0, box[P::BorderRightWidth]);
-        BorderTop = std::max(0, box[P::BorderTopWidth]);
-        BorderBottom = std::max(0, box[P::BorderBottomWidth]);
+        BorderLeft = std::clamp(box[P::BorderLeftWidth], 0, MaxControlExtent);
+        BorderRight = std::clamp(box[P::BorderRightWidth], 0, MaxControlExtent);
+        BorderTop = std::clamp(box[P::BorderTopWidth], 0, MaxControlExtent);
+        BorderBottom = std::clamp(box[P::BorderBottomWidth], 0, MaxControlExtent);
         MarginLeft += BorderLeft;
         MarginRight += BorderRight;
         MarginTop += BorderTop;
@@ -277,7 +281,7 @@ void TFormControlObj::ApplyProperties(TProperties& props) {
         }
         const TPropValue& v = props[p];
         if (v.IsNumber()) {
-            value = std::max(0, v.AsInt());
+            value = std::clamp(v.AsInt(), 0, MaxControlExtent);
             return;
         }
         std::string t(v.Text());
@@ -297,7 +301,7 @@ void TFormControlObj::ApplyProperties(TProperties& props) {
         }
         const int n = LengthConv(t, false, 0, -1, props.EmPixels, props.ExPixels);
         if (n >= 0) {
-            value = n;
+            value = std::min(n, MaxControlExtent);
         }
     };
     length(P::Width, SpecWidth, &PercentWidth);

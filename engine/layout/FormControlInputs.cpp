@@ -34,6 +34,10 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Sizes in characters (SIZE, ROWS, COLS) beyond this are taken as this: a page cannot make
+// a control so large that its pixel size overflows.
+constexpr int MaxControlChars = 1000;
+
 // SIZE of an edit: its number when 1 or more; otherwise, when the text holds both a space
 // and a comma, the integer before the first of the two ("40, 1" gives 40), else 20.
 int EditSize(const TAttribute* a) {
@@ -41,7 +45,7 @@ int EditSize(const TAttribute* a) {
         return 15;
     }
     if (a->NumValue >= 1) {
-        return a->NumValue;
+        return std::min(a->NumValue, MaxControlChars);
     }
     const std::string& v = a->Value;
     const auto space = v.find(' ');
@@ -52,7 +56,7 @@ int EditSize(const TAttribute* a) {
     const std::string head = v.substr(0, std::min(space, comma));
     char* end = nullptr;
     const long n = std::strtol(head.c_str(), &end, 10);
-    if (head.empty() || end == head.c_str() || n < 1 || n > 10000) {
+    if (head.empty() || end == head.c_str() || n < 1 || n > MaxControlChars) {
         return 20;
     }
     return static_cast<int>(n);

@@ -88,7 +88,7 @@ TListBoxFormControlObj::TListBoxFormControlObj(TSectionList* document, ThtmlForm
                              sourcePosition, codePage) {
     Multiple = attributes.Find(S::Multiple) != nullptr;
     if (const TAttribute* size = attributes.Find(S::Size)) {
-        SizeAttr = size->NumValue;
+        SizeAttr = std::min(size->NumValue, 1000); // keeps the height far from overflowing
     }
     if (TListBox* list = MakeWindow<TListBox>()) {
         list->SetMultiSelect(Multiple);
