@@ -6,6 +6,7 @@
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
 #include "engine/parse/UrlHelpers.h"
+#include "engine/layout/PanelObj.h"
 #include "engine/view/FramView.h"
 #include "engine/view/LinkPaths.h"
 #include "navpane/QVPagecontrol.h"
@@ -76,6 +77,10 @@ void TFrmMain::ConnectView() {
     view_->OnImageRequest = [this](TComponent* s, const std::string& name,
                                    TMemoryStream*& stream) { VIEWImageRequest(s, name, stream); };
     view_->OnHistoryChange = [this](TComponent* s) { VIEWHistoryChange(s); };
+    view_->OnPanelCreate = [this](TComponent* s, const std::string& name, const std::string& type,
+                                  const std::string& src, ThvPanel* panel) {
+        VIEWPanelCreate(s, name, type, src, panel);
+    };
     view_->OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) {
         VIEWKeyDown(s, key, shift);
     };
@@ -101,6 +106,18 @@ void TFrmMain::ConnectView() {
     add(4, Lang("GONEXT.HINT"));
     add(-1, "-");
     add(5, Lang("ABOUT.HINT") + " " + config_.Value("TITLE"));
+}
+
+void TFrmMain::VIEWPanelCreate(TComponent*, const std::string&, const std::string&,
+                               const std::string&, ThvPanel* panel) {
+    if (panel == nullptr) {
+        return;
+    }
+    // No movie player is hosted: the panel keeps a single-line border, so an empty framed
+    // box marks the place of the movie.
+    panel->SetBevelInner(bvNone);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBorderStyle(bsSingle);
 }
 
 void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& target,

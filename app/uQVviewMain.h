@@ -24,6 +24,7 @@ class TPopupMenu;
 class TStatusBar;
 class TTimer;
 class TClassRegistry;
+class ThvPanel;
 
 // Start-up ended after its message was shown: the process ends with status 1.
 // Detail, when there is one, says what went wrong beneath the message (for authors; it
@@ -79,6 +80,9 @@ public:
     void VIEWMenuPopup(TComponent* sender);
     void VIEWMenuClick(TComponent* sender);
     void VIEWKeyDown(TComponent* sender, std::uint16_t& key, TShiftState shift);
+    // An embedded movie's panel. Without a movie player it stays a framed empty box.
+    void VIEWPanelCreate(TComponent* sender, const std::string& name, const std::string& type,
+                         const std::string& src, ThvPanel* panel);
     void ExecuteScript(TComponent* sender, const std::string& name, const std::string& language,
                        const std::string& script);
 

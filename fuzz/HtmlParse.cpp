@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qv;
@@ -29,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     events.OnInclude = [](const std::string&, const std::vector<std::string>&,
                           std::string& included) { included = "<b>inc</b>"; };
+    // OBJECT elements keep their panel or show their content, as the second byte says.
+    const bool wantPanel = size > 1 && (data[1] & 1) != 0;
+    events.OnObjectTag = [wantPanel](ThvPanel*, const std::vector<std::string>&,
+                                     const std::vector<std::string>&,
+                                     bool& want) { want = wantPanel; };
     {
         TSectionList doc;
         doc.Styles.Initialize(TDefaultStyleSettings{});

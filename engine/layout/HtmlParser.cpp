@@ -25,7 +25,7 @@ const TSymbolSet InlineSymbols = {
     S::Span, S::SpanEnd, S::Label, S::LabelEnd, S::NoBr, S::NoBrEnd, S::A, S::AEnd,
     S::TextArea, S::TextAreaEnd, S::Script, S::ScriptEnd, S::Object, S::ObjectEnd,
     S::TextRun, S::Img, S::Input, S::Select, S::BaseFont, S::Br, S::Map, S::Page, S::Panel,
-    S::Wbr, S::UnlistedTag};
+    S::Embed, S::Wbr, S::UnlistedTag};
 
 namespace {
 
@@ -531,19 +531,24 @@ void THtmlParser::DoCommon() {
         AddImage();
         break;
     case S::Panel:
-        // Panels join the section once embedded objects are hosted; until then the tag
-        // is read and passed over.
-        EnsureSection();
+    case S::Embed:
+        AddPanel(true);
         break;
     case S::Input:
     case S::Select:
     case S::TextArea:
         DoFormControl(false);
         return;
+    case S::Object:
+        // Without an object handler the tag is ignored and its content parsed.
+        if (Events.OnObjectTag) {
+            DoObject();
+            return;
+        }
+        break;
     case S::TextAreaEnd:
     case S::ObjectEnd:
     case S::ScriptEnd:
-    case S::Object: // without an object handler the tag is ignored, its content parsed
         break;
     case S::Table:
         DoTable();

@@ -12,6 +12,7 @@
 namespace qv {
 
 class TSectionList;
+class ThvPanel;
 
 // What a page asks of its host while it is read. Empty slots do nothing.
 struct THtmlParseEvents {
@@ -30,6 +31,13 @@ struct THtmlParseEvents {
         OnScript;
     // A linked style sheet: true with its text, false when it cannot be had.
     std::function<bool(const std::string& source, std::string& text)> OnStreamRequest;
+    // An OBJECT element: its panel (null in a document without a window), its attributes
+    // and PARAM elements as NAME=value lines. Setting wantPanel keeps the panel and skips
+    // the element's content; otherwise the panel goes and the content is read. Without
+    // this slot OBJECT tags are passed over and their content read.
+    std::function<void(ThvPanel* panel, const std::vector<std::string>& attributes,
+                       const std::vector<std::string>& params, bool& wantPanel)>
+        OnObjectTag;
     // Body margins when the BODY tag gives none.
     int MarginWidth = 10;
     int MarginHeight = 5;

@@ -61,6 +61,11 @@ public:
     void DoLink();
     void DoBodyTag();
     void DoMap();
+    // PANEL and EMBED at the current position (HtmlParserObjects.cpp).
+    void AddPanel(bool inlineBorder);
+    // OBJECT with the application's object handler; true when the element was consumed
+    // through its end, false when the reader stands on a symbol still to be handled.
+    bool DoObject();
     // An IMG at the current position of the open section (HtmlParserImages.cpp).
     void AddImage();
     // Form controls (HtmlParserForms.cpp). In PRE the reader stays on the character after

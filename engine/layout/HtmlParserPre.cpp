@@ -68,23 +68,28 @@ void THtmlParser::DoPreformatted() {
     };
 
     bool done = false;
-    while (!done && !Reader.AtEnd()) {
-        if (Reader.Ch() == '\r') {
-            NewPreLine(false);
-            Reader.ReadChar();
-            continue;
-        }
-        if (Reader.Ch() != '<') {
-            Reader.ReadPreText();
-            if (!Reader.Token().Empty()) {
-                if (!Section) {
-                    NewPreLine(false);
-                }
-                Section->AddText(Reader.Token());
+    // An OBJECT whose content is read leaves the reader on a symbol already taken.
+    bool pending = false;
+    while (!done && (pending || !Reader.AtEnd())) {
+        if (!pending) {
+            if (Reader.Ch() == '\r') {
+                NewPreLine(false);
+                Reader.ReadChar();
+                continue;
             }
-            continue;
+            if (Reader.Ch() != '<') {
+                Reader.ReadPreText();
+                if (!Reader.Token().Empty()) {
+                    if (!Section) {
+                        NewPreLine(false);
+                    }
+                    Section->AddText(Reader.Token());
+                }
+                continue;
+            }
+            Next();
         }
-        Next();
+        pending = false;
         const TSymbol sy = Sy();
         switch (sy) {
         case S::P:
@@ -155,6 +160,19 @@ void THtmlParser::DoPreformatted() {
             break;
         case S::Object:
             skipLineEnd();
+            if (Events.OnObjectTag) {
+                if (!Section) {
+                    NewPreLine(false);
+                }
+                pending = !DoObject();
+            }
+            break;
+        case S::Panel:
+        case S::Embed:
+            if (!Section) {
+                NewPreLine(false);
+            }
+            AddPanel(false);
             break;
         case S::Page:
             closeLine(false);

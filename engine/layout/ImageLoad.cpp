@@ -310,6 +310,70 @@ TImagePicture RequestImage(TSectionList& doc, TImageObj& image) {
     return out;
 }
 
+int DeliverImage(TSectionList& doc, const std::string& src, std::string_view bytes,
+                 bool& resized) {
+    resized = false;
+    const std::string key = CacheKey(src);
+    std::vector<TImageObj*> waiting;
+    for (const auto& [name, image] : doc.MissingImages) {
+        if (name == key) {
+            waiting.push_back(image);
+        }
+    }
+    if (waiting.empty()) {
+        return 0;
+    }
+    std::erase_if(doc.MissingImages, [&](const auto& entry) { return entry.first == key; });
+    TImagePicture decoded;
+    try {
+        decoded = bytes.size() >= 20 ? DecodePicture(bytes) : TImagePicture{};
+    } catch (const std::exception&) {
+        decoded = TImagePicture{};
+    }
+    const bool ok = decoded.Ok();
+    std::shared_ptr<TBitmap> still = decoded.Bitmap;
+    std::unique_ptr<TGIFImage> animation = std::move(decoded.Gif);
+    const int transparent = decoded.Transparent;
+    std::unique_ptr<TBitmapItem> item;
+    if (ok && doc.ImageCache != nullptr) {
+        item = std::make_unique<TBitmapItem>();
+        if (animation) {
+            item->Image = animation->Copy();
+            item->Transp = TTransparency::TrGif;
+        } else {
+            item->Image = std::make_unique<TCachedBitmap>(still);
+            item->Transp = transparent == 2   ? TTransparency::TrGif
+                           : transparent == 3 ? TTransparency::TrPng
+                                              : TTransparency::NotTransp;
+        }
+    }
+    for (TImageObj* image : waiting) {
+        TImagePicture share;
+        // The cache counts one use per object (the first call enters the picture).
+        TBitmapItem* cached = ok && doc.ImageCache != nullptr
+                                  ? doc.ImageCache->AddObject(key, std::move(item))
+                                  : nullptr;
+        if (cached != nullptr) {
+            doc.CachedNames.push_back(key);
+            share = FromCache(*cached, image->Transp);
+        } else if (ok) {
+            share.Bitmap = still;
+            share.Transparent = transparent;
+            if (animation) {
+                share.Gif = animation->Copy();
+            } else if (image->Transp && transparent == 0 && still) {
+                share.Bitmap = CornerMasked(*still);
+                share.Transparent = 1;
+            }
+        }
+        if (!image->SizeFixed) {
+            resized = true;
+        }
+        image->ReceivePicture(std::move(share));
+    }
+    return static_cast<int>(waiting.size());
+}
+
 std::shared_ptr<TBitmap> LoadStillPicture(TSectionList& doc, const std::string& name) {
     TImageObj image(&doc, name);
     image.LoadPicture();

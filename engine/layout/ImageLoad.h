@@ -25,6 +25,12 @@ TMemoryStream& ImageWaitStream();
 // The picture of an image object, from the cache or asked for; a waiting object is
 // entered in the document's missing-images list. Never throws.
 TImagePicture RequestImage(TSectionList& doc, TImageObj& image);
+// An awaited picture arrives: every object waiting for it under the name `src` takes it
+// (the error picture when `bytes` are no picture) and leaves the missing-images list; the
+// picture joins the cache. Returns how many objects took it; `resized` becomes true when
+// any of them sizes itself from its picture (the document needs a new layout).
+int DeliverImage(TSectionList& doc, const std::string& src, std::string_view bytes,
+                 bool& resized);
 // An object going away leaves the document's animation and missing-images lists.
 void ForgetImage(TSectionList& doc, TImageObj* image);
 

@@ -190,30 +190,34 @@ TImageObj::~TImageObj() {
 }
 
 void TImageObj::ApplyProperties(TProperties& props) {
+    ApplyObjectProperties(*this, props);
+}
+
+void ApplyObjectProperties(TFloatingObj& obj, TProperties& props) {
     using P = TPropIndex;
     if (const auto va = props.GetVertAlign()) {
         switch (*va) {
         case TVerticalAlign::Top:
-            Align = AlignTop;
+            obj.Align = AlignTop;
             break;
         case TVerticalAlign::Middle:
-            Align = AlignMiddle;
+            obj.Align = AlignMiddle;
             break;
         case TVerticalAlign::Bottom:
-            Align = AlignBottom;
+            obj.Align = AlignBottom;
             break;
         case TVerticalAlign::Baseline:
-            Align = AlignBaseline;
+            obj.Align = AlignBaseline;
             break;
         default:
             break;
         }
     }
     if (const auto fl = props.GetFloat(); fl && *fl != TFloatKind::None) {
-        const bool wasFloat = IsFloat();
-        Align = *fl == TFloatKind::Left ? AlignFloatLeft : AlignFloatRight;
-        if (!wasFloat && HSpaceL == 0 && HSpaceR == 0) {
-            HSpaceL = HSpaceR = 3;
+        const bool wasFloat = obj.IsFloat();
+        obj.Align = *fl == TFloatKind::Left ? AlignFloatLeft : AlignFloatRight;
+        if (!wasFloat && obj.HSpaceL == 0 && obj.HSpaceR == 0) {
+            obj.HSpaceL = obj.HSpaceR = 3;
         }
     }
     auto styleSize = [&](P index, int& value, bool& percent) {
@@ -244,10 +248,10 @@ void TImageObj::ApplyProperties(TProperties& props) {
             percent = false;
         }
     };
-    styleSize(P::Width, SpecWidth, PercentWidth);
-    styleSize(P::Height, SpecHeight, PercentHeight);
-    if (Title.empty() && !props.ElemTitle.empty()) {
-        Title = props.ElemTitle;
+    styleSize(P::Width, obj.SpecWidth, obj.PercentWidth);
+    styleSize(P::Height, obj.SpecHeight, obj.PercentHeight);
+    if (obj.Title.empty() && !props.ElemTitle.empty()) {
+        obj.Title = props.ElemTitle;
     }
 }
 
@@ -257,6 +261,12 @@ void TImageObj::LoadPicture() {
         return;
     }
     Obtain(RequestImage(*Document, *this));
+}
+
+void TImageObj::ReceivePicture(TImagePicture picture) {
+    Asked = true;
+    picture.Waiting = false;
+    Obtain(std::move(picture));
 }
 
 void TImageObj::Obtain(TImagePicture picture) {

@@ -30,6 +30,9 @@ struct TImagePicture {
     bool Ok() const { return Bitmap != nullptr || Gif != nullptr; }
 };
 
+// vertical-align, float, width, height and title from an element's style, for any object.
+void ApplyObjectProperties(TFloatingObj& obj, TProperties& props);
+
 class TImageObj : public TFloatingObj {
 public:
     // An IMG (or image input) with its attributes; `inLink` gives it the link border.
@@ -50,6 +53,8 @@ public:
 
     // Asks for the picture now (layout does it on first need).
     void LoadPicture();
+    // The awaited picture arrives (or, when it is no picture, the error picture shows).
+    void ReceivePicture(TImagePicture picture);
     // A real picture is shown (not a placeholder).
     bool HasPicture() const { return Bitmap != nullptr || Gif != nullptr; }
     // The picture could not be had (an error picture shows).

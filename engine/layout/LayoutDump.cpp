@@ -134,8 +134,8 @@ public:
         }
         for (const TFloatingObj* obj : Ptrs(s.Images)) {
             Pad(indent + 1);
-            Out << "object @" << obj->Pos << " " << obj->ImageWidth << "x" << obj->ImageHeight
-                << " align=" << obj->Align;
+            Out << (obj->IsPanel() ? "panel @" : "object @") << obj->Pos << " " << obj->ImageWidth
+                << "x" << obj->ImageHeight << " align=" << obj->Align;
             if (obj->IsFloat()) {
                 Out << " float x=" << s.LayoutX + obj->FloatX << " y=" << obj->LineY;
             } else {

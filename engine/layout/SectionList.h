@@ -21,7 +21,10 @@ class TDocumentForms;
 class TImageObj;
 class TMapItem;
 class TMemoryStream;
+class TPanelObj;
 class TStringBitmapList;
+class ThvPanel;
+class TWinControl;
 
 class TSectionList : public TCell, public TSourcePositionLocator {
 public:
@@ -153,6 +156,19 @@ public:
     // Awaited pictures by upper-cased name, with the object that waits for each.
     std::vector<std::pair<std::string, TImageObj*>> MissingImages;
     std::vector<std::unique_ptr<TMapItem>> MapList;
+
+    // Embedded object panels (PanelObj.cpp). Their windows live on PanelSurface (the
+    // viewer's paint surface); a document without one builds panel objects without windows
+    // and raises no panel events.
+    TWinControl* PanelSurface = nullptr;
+    std::function<void(const std::string& name, const std::string& type, const std::string& src,
+                       ThvPanel* panel)>
+        OnPanelCreate;
+    std::function<void(ThvPanel* panel)> OnPanelDestroy;
+    std::function<void(ThvPanel* panel, TBitmap* bitmap)> OnPanelPrint;
+    std::vector<TPanelObj*> PanelList;
+    int PanelPaintCycle = 0;
+
     // The image map of a name (upper case), or null.
     const TMapItem* FindMap(std::string_view name) const;
 

@@ -115,7 +115,7 @@ TCellObj::TCellObj(TSectionList* document, const TCellObj& s)
       Padding(s.Padding), Border(s.Border), BorderColors(s.BorderColors),
       BorderStyles(s.BorderStyles), HzSpace(s.HzSpace), VrSpace(s.VrSpace),
       HasBorderStyle(s.HasBorderStyle), BGImageName(s.BGImageName), BGPos(s.BGPos),
-      BreakBefore(s.BreakBefore), BreakAfter(s.BreakAfter), KeepIntact(s.KeepIntact) {
+      BGBitmap(s.BGBitmap),      BreakBefore(s.BreakBefore), BreakAfter(s.BreakAfter), KeepIntact(s.KeepIntact) {
     std::copy(std::begin(s.PadSet), std::end(s.PadSet), std::begin(PadSet));
     if (s.Cell) {
         Cell = std::make_unique<TCellObjCell>(document);

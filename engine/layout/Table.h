@@ -15,6 +15,7 @@
 namespace qv {
 
 class TAttributeList;
+class TBitmap;
 
 // A COL description, used once when the grid is built.
 struct TColObj {
@@ -84,6 +85,9 @@ public:
     std::unique_ptr<TCellObjCell> Cell;
     std::string BGImageName;
     TBackground BGPos;
+    // The background picture (the cell's, else its row's), decoded at the first layout
+    // that places the cell; a print copy shares it.
+    std::shared_ptr<TBitmap> BGBitmap;
     bool BreakBefore = false;
     bool BreakAfter = false;
     bool KeepIntact = false;

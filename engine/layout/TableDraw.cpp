@@ -4,6 +4,7 @@
 
 #include "engine/layout/Table.h"
 
+#include "engine/layout/BackgroundTile.h"
 #include "engine/layout/BorderPainter.h"
 #include "engine/layout/SectionList.h"
 #include "platform/Canvas.h"
@@ -15,6 +16,20 @@ namespace {
 
 TRect Shifted(const TRect& r, int dx, int dy) {
     return {r.Left + dx, r.Top - dy, r.Right + dx, r.Bottom - dy};
+}
+
+// A cell's background picture, tiled over the cell like a block's over its padding box
+// (inside the borders when the cell draws its own).
+void PaintCellPicture(TCanvas& canvas, TCellObj& c, const TRect& win, const TRect& clip) {
+    TRect box = win;
+    if (c.HasBorderStyle) {
+        box = {win.Left + c.Border[3], win.Top + c.Border[0], win.Right - c.Border[1],
+               win.Bottom - c.Border[2]};
+    }
+    const TRect area = IntersectRect(box, clip);
+    if (!area.IsEmpty()) {
+        TileBackground(canvas, *c.BGBitmap, c.BGPos, area, box);
+    }
 }
 
 void Fill(TCanvas& canvas, const TRect& r, TColor color) {
@@ -107,6 +122,9 @@ int ThtmlTable::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, i
                             win.Right - c->Border[1], win.Bottom - c->Border[2]};
                 }
                 Fill(canvas, fill, c->Cell->BkColor);
+            }
+            if (backgrounds && c->BGBitmap && doc.ShowImages) {
+                PaintCellPicture(canvas, *c, win, clip);
             }
             canvas.IntersectClipRect(win);
             c->Cell->Draw(canvas, clip, clipWidth, x, xRef, yRef);

@@ -5,6 +5,7 @@
 #include "engine/layout/Table.h"
 
 #include "engine/layout/SectionList.h"
+#include "engine/layout/ImageLoad.h"
 #include "engine/layout/SpecialBlocks.h"
 
 #include <algorithm>
@@ -38,6 +39,17 @@ int GivenHeight(int given, bool percent, int available) {
         return 0;
     }
     return percent ? static_cast<int>(static_cast<long long>(available) * given / 100) : given;
+}
+
+// A cell's background picture, asked for once; one that cannot be had is dropped.
+void LoadCellBackground(TSectionList& doc, TCellObj& c) {
+    if (c.BGImageName.empty() || c.BGBitmap || !doc.ShowImages) {
+        return;
+    }
+    c.BGBitmap = LoadStillPicture(doc, c.BGImageName);
+    if (!c.BGBitmap) {
+        c.BGImageName.clear();
+    }
 }
 
 } // namespace
@@ -250,6 +262,7 @@ int ThtmlTable::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
             if (!doc.InLogic2) {
                 continue;
             }
+            LoadCellBackground(doc, *c);
             placed = true;
             const int free = std::max(0, c->Ht - c->VSize - s - c->VrSpace);
             c->YIndent = c->VAlign == 1 ? 0 : c->VAlign == 2 ? free / 2 : free;

@@ -1,6 +1,7 @@
 #include "engine/layout/WindowPaint.h"
 
 #include "engine/layout/BackgroundTile.h"
+#include "engine/layout/PanelObj.h"
 #include "engine/layout/SectionList.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -33,7 +34,9 @@ void PaintDocumentWindow(TCanvas& canvas, TSectionList& doc, const TRect& paintR
         }
         TileBackground(canvas, *doc.BackgroundBitmap, doc.BackgroundPos, area, box);
     }
+    BeginPanelPaint(doc);
     doc.Draw(canvas, area, std::max(docWidth, windowWidth), -scrollX, -scrollX, doc.YOffset);
+    EndPanelPaint(doc, area, window, scrollX);
     canvas.RestoreState(saved);
 }
 

@@ -95,7 +95,8 @@ namespace qv {
     X(Link, "LINK")                                                                                \
     X(Col, "COL")                                                                                  \
     X(Param, "PARAM")                                                                              \
-    X(ReadOnly, "READONLY")
+    X(ReadOnly, "READONLY")                                                                        \
+    X(Embed, "EMBED")
 
 // Attribute names that are not also tag names, in the order they first appear in the
 // attribute table.
@@ -196,7 +197,7 @@ enum class TSymbol : std::uint8_t {
 #undef QV_SYMBOL_END
 
 inline constexpr std::size_t SymbolCount = static_cast<std::size_t>(TSymbol::Count_);
-inline constexpr std::size_t TagCount = 80;
+inline constexpr std::size_t TagCount = 81;
 inline constexpr std::size_t TagsWithEnd = 57;
 inline constexpr std::size_t AttributeTableSize = 84;
 

@@ -158,6 +158,15 @@ public:
     // Resolves a link against the base, the server root and the current file.
     virtual std::string ExpandName(const std::string& name);
 
+    // ---- pictures that come after the page (ViewerImages.cpp) ----
+    // The stream an image request answers with to say that the picture comes later.
+    static TMemoryStream* WaitStream();
+    // Hands over a picture the image request promised: every image waiting for `src` shows
+    // it (the error picture when the bytes are no picture), and so does the page background
+    // when it was the one awaited. The page is laid out again when a size depends on the
+    // picture, and painted. False when nothing waited for it.
+    bool InsertImage(const std::string& src, TMemoryStream* stream);
+
     // ---- position and scrolling (ViewerScroll.cpp) ----
     bool ScrollToAnchor(const std::string& anchor);
     void ScrollTo(int y);
@@ -374,6 +383,8 @@ private:
     void SetProcessing(bool value);
     void Progress(ThtProgressStage stage, int percent);
     void SendSoundTerminate();
+    // Hands the document its panel surface and the panel events.
+    void ConnectPanels();
     // Asks the host for the page's background picture, else reads it from its file.
     void LoadBackgroundImage();
 
@@ -459,6 +470,7 @@ private:
     bool FCreating = true;
     int FRefreshDelay = -1;
     std::string FRefreshURL;
+    bool FBackgroundWaiting = false; // the page background picture comes later
     int MaxVert = 0;     // document height
     int ScrollWidth = 0; // document width, capped at 6000
     int FHScrollPos = 0;

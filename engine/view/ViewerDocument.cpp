@@ -1,12 +1,12 @@
 #include "engine/view/ViewerDocument.h"
 
+#include "engine/layout/GIFImage.h"
 #include "engine/layout/Htmlsubs.h"
+#include "engine/layout/ImageLoad.h"
 #include "engine/layout/WindowPaint.h"
 #include "engine/parse/StyleList.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/Graphic.h"
-#include "platform/Picture.h"
 
 namespace qv {
 
@@ -79,18 +79,28 @@ std::string BackgroundName(const TSectionList& doc) {
 
 bool SetBackgroundImage(TSectionList& doc, std::string_view bytes) {
     doc.BackgroundBitmap.reset();
-    TPicture picture;
-    if (!picture.LoadFromBytes(bytes) || picture.Graphic() == nullptr) {
+    TImagePicture picture = DecodePicture(bytes);
+    std::shared_ptr<TBitmap> still = picture.Gif ? picture.Gif->FirstFrame() : picture.Bitmap;
+    if (!still || still->Empty()) {
         return false;
     }
-    TBitmap* bitmap = picture.Graphic()->AsBitmap();
-    if (bitmap == nullptr || bitmap->Empty()) {
-        return false;
-    }
-    auto copy = std::make_shared<TBitmap>();
-    copy->Assign(*bitmap);
-    doc.BackgroundBitmap = std::move(copy);
+    doc.BackgroundBitmap = std::move(still);
     return true;
+}
+
+bool LoadBackgroundPicture(TSectionList& doc) {
+    doc.BackgroundBitmap.reset();
+    TImageObj image(&doc, doc.BackgroundName);
+    image.LoadPicture();
+    if (image.Waiting) {
+        return true;
+    }
+    std::shared_ptr<TBitmap> still =
+        image.Animation() != nullptr ? image.Animation()->FirstFrame() : image.Picture();
+    if (still && !still->Empty()) {
+        doc.BackgroundBitmap = std::move(still);
+    }
+    return false;
 }
 
 void DropBackgroundImage(TSectionList& doc) {

@@ -66,6 +66,9 @@ void Draw(TSectionList& doc, TCanvas& canvas, const TRect& rect, int scrollX, in
 // from its file bytes (false when they are no picture; the page then has none).
 std::string BackgroundName(const TSectionList& doc);
 bool SetBackgroundImage(TSectionList& doc, std::string_view bytes);
+// Asks for the page's background picture as any picture is asked for; true when the
+// application will deliver it later.
+bool LoadBackgroundPicture(TSectionList& doc);
 void DropBackgroundImage(TSectionList& doc);
 
 // Moves the window; form controls are placed again by the next paint.

@@ -18,14 +18,6 @@
 
 namespace qv {
 
-namespace {
-
-// Pictures larger than this are not read at all.
-constexpr std::uintmax_t MaxPictureFileBytes = 64u << 20;
-
-
-} // namespace
-
 void THTMLViewer::LoadFromFile(const std::string& name) {
     LoadWithHistory(name, HTMLType);
 }
@@ -118,6 +110,33 @@ void THTMLViewer::PrepareDocument() {
         };
     }
     FImageCache->BumpAndCheck();
+    ConnectPanels();
+}
+
+void THTMLViewer::ConnectPanels() {
+    // Panels live on the paint surface; the application's panel events reach the document
+    // through these slots, which look at the viewer's events when they fire.
+    TSectionList& doc = *FSectionList;
+    doc.PanelSurface = FPaintPanel;
+    doc.OnPanelCreate = [this](const std::string& name, const std::string& type,
+                               const std::string& src, ThvPanel* panel) {
+        if (OnPanelCreate) {
+            OnPanelCreate(this, name, type, src, panel);
+        }
+    };
+    doc.OnPanelDestroy = [this](ThvPanel* panel) {
+        if (OnPanelDestroy) {
+            OnPanelDestroy(this, panel);
+        }
+    };
+    doc.OnPanelPrint = nullptr;
+    if (OnPanelPrint) {
+        doc.OnPanelPrint = [this](ThvPanel* panel, TBitmap* bitmap) {
+            if (OnPanelPrint) {
+                OnPanelPrint(this, panel, bitmap);
+            }
+        };
+    }
 }
 
 void THTMLViewer::ParseSource(std::string& source, int fileType, const std::string& fileName) {
@@ -176,6 +195,15 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
         return true;
     };
 
+    if (OnObjectTag) {
+        events.OnObjectTag = [this](ThvPanel* panel, const std::vector<std::string>& attributes,
+                                    const std::vector<std::string>& params, bool& wantPanel) {
+            if (OnObjectTag) {
+                OnObjectTag(this, panel, attributes, params, wantPanel);
+            }
+        };
+    }
+
     THtmlParseResult result;
     if (fileType == TextType) {
         ParsePlainText(source, *FSectionList);
@@ -194,25 +222,13 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
 }
 
 void THTMLViewer::LoadBackgroundImage() {
+    // The page background comes the way every picture does: cache, the application's
+    // requests or the file, decoded by the engine (an animation shows its first frame).
     TSectionList& doc = *FSectionList;
     viewer_doc::DropBackgroundImage(doc);
-    const std::string name = viewer_doc::BackgroundName(doc);
-    if (!FViewImages || name.empty()) {
-        return;
-    }
-    if (OnImageRequest) {
-        TMemoryStream* stream = nullptr;
-        OnImageRequest(this, name, stream);
-        if (stream != nullptr) {
-            viewer_doc::SetBackgroundImage(doc, stream->View());
-            return;
-        }
-    }
-    const std::string path = ExpandName(name);
-    std::error_code ec;
-    if (path.find("://") == std::string::npos && std::filesystem::is_regular_file(path, ec) &&
-        std::filesystem::file_size(path, ec) <= MaxPictureFileBytes) {
-        viewer_doc::SetBackgroundImage(doc, ReadWholeFile(path));
+    FBackgroundWaiting = false;
+    if (FViewImages && !viewer_doc::BackgroundName(doc).empty()) {
+        FBackgroundWaiting = viewer_doc::LoadBackgroundPicture(doc);
     }
 }
 
