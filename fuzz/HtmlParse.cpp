@@ -1,7 +1,8 @@
 // Whole pages from arbitrary bytes: parsed into a document (as a page and as plain text),
-// laid out at a width the first byte chooses, and dumped.
+// laid out at a width the first byte chooses, and dumped; forms give up their pairs.
 
 #include "engine/layout/HtmlParser.h"
+#include "engine/layout/FormControls.h"
 #include "engine/layout/Htmlsubs.h"
 #include "engine/layout/LayoutDump.h"
 #include "engine/parse/EngineSettings.h"
@@ -41,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int maxWidth = 0;
         doc.DoLayout(nullptr, 0, width, 600, maxWidth);
         (void)DumpLayout(doc);
+        // What each form would submit, and its state put back.
+        if (doc.Forms) {
+            const auto state = doc.Forms->SaveState();
+            doc.Forms->ResetAll();
+            doc.Forms->RestoreState(state);
+        }
     }
     {
         TSectionList doc;

@@ -173,6 +173,44 @@ void TListBox::SetTopIndex(int value) {
     }
 }
 
+void TListBox::SetMultiSelect(bool value) {
+    multiSelect_ = value;
+    ListOf(Handle())->setSelectionMode(value ? QAbstractItemView::MultiSelection
+                                             : QAbstractItemView::SingleSelection);
+}
+
+bool TListBox::Selected(int index) const {
+    const QListWidgetItem* item = ListOf(Handle())->item(index);
+    return item != nullptr && item->isSelected();
+}
+
+void TListBox::SetSelected(int index, bool value) {
+    QListWidget* list = ListOf(Handle());
+    QListWidgetItem* item = list->item(index);
+    if (item == nullptr) {
+        return;
+    }
+    settingIndex_ = true;
+    if (multiSelect_) {
+        item->setSelected(value);
+    } else if (value) {
+        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        item->setSelected(false);
+    }
+    settingIndex_ = false;
+}
+
+void TListBox::ClearSelection() {
+    settingIndex_ = true;
+    ListOf(Handle())->clearSelection();
+    settingIndex_ = false;
+}
+
+int TListBox::FrameHeight() const {
+    return 2 * ListOf(Handle())->frameWidth();
+}
+
 void TListBox::SetItemHeight(int value) {
     itemHeight_ = value;
     // Qt sizes rows by font; the stored height only feeds the template round trip.

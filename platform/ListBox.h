@@ -45,6 +45,14 @@ public:
     void SetBorderStyle(TBorderStyle value);
     // The item under a point of the client area, or -1.
     int ItemAtPos(TPoint point) const;
+    // Several items may be selected at once when set.
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool value);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool value);
+    void ClearSelection();
+    // Height a frame adds around the items.
+    int FrameHeight() const;
     // The items as an object templates fill.
     TItemStrings* ItemStrings() { return &itemStrings_; }
 
@@ -61,6 +69,7 @@ private:
                               [this](const std::vector<std::string>& lines) { SetItems(lines); }};
     int itemHeight_ = 13;
     bool sorted_ = false;
+    bool multiSelect_ = false;
     TBorderStyle borderStyle_ = bsSingle;
     int updateDepth_ = 0;
     bool settingIndex_ = false;

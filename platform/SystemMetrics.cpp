@@ -23,6 +23,10 @@ void SetWheelScrollLinesForTesting(int lines) {
     testWheelLines = lines;
 }
 
+bool WidgetsAvailable() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 int ScrollBarThickness() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         if (QStyle* style = QApplication::style()) {

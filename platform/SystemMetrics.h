@@ -11,6 +11,9 @@ int WheelScrollLines();
 void SetWheelScrollLinesForTesting(int lines); // a negative-infinity sentinel restores it
 inline constexpr int SystemWheelLines = -1000000;
 
+// Whether windows can be made: a GUI application is running (a headless run has none).
+bool WidgetsAvailable();
+
 // The thickness of a scroll bar in pixels.
 int ScrollBarThickness();
 

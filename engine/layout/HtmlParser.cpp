@@ -267,7 +267,8 @@ void THtmlParser::DoBody(const TSymbolSet& s) {
             DoLink();
             break;
         case S::FormEnd:
-            break; // form controls are not built yet: nothing to end
+            CurrentForm = nullptr;
+            break;
         case S::BgSound:
             if (const TAttribute* src = FindAttr(S::Src); src != nullptr && Events.OnSoundRequest) {
                 const TAttribute* loop = FindAttr(S::Loop);
@@ -534,15 +535,9 @@ void THtmlParser::DoCommon() {
         AddPanel(true);
         break;
     case S::Input:
-        EnsureSection();
-        break;
     case S::Select:
-        EnsureSection();
-        DoSelect();
-        return;
     case S::TextArea:
-        EnsureSection();
-        DoTextArea();
+        DoFormControl(false);
         return;
     case S::Object:
         // Without an object handler the tag is ignored and its content parsed.

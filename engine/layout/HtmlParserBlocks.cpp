@@ -1,5 +1,5 @@
 // The parser's block constructs: headings, rules, lists, divisions, tables and the
-// elements whose content is read on its own (maps, selection lists, text areas).
+// elements whose content is read on its own.
 
 #include "engine/layout/HtmlParserCore.h"
 
@@ -291,17 +291,18 @@ void THtmlParser::DoDivision(const TSymbolSet& s) {
         return;
     }
     case S::Form:
-        // The form record itself belongs to the form controls; the block is made here.
         while (Sy() == S::Form && CanOpen()) {
             CloseSection();
             OpenElement("form");
             TCellBasic* outer = Flow;
             TBlock* block = StartBlock();
+            BeginForm();
             Next();
             DoBody(s + TSymbolSet{S::Form, S::FormEnd});
             EndBlock(block, outer, true);
             CloseElement("form");
             if (Sy() == S::FormEnd) {
+                CurrentForm = nullptr;
                 Next();
             }
         }
@@ -316,40 +317,6 @@ void THtmlParser::DoDivision(const TSymbolSet& s) {
 // The table procedure lives in HtmlParserTable.cpp.
 
 // ---- elements read on their own ----
-
-void THtmlParser::DoSelect() {
-    // The options go into the selection control once form controls exist.
-    const TSymbolSet stop = {S::P,     S::EndOfInput, S::TableEnd,   S::Td,    S::TdEnd,
-                             S::Tr,    S::TrEnd,      S::Th,         S::ThEnd, S::Caption,
-                             S::CaptionEnd, S::Input, S::SelectEnd, S::Col,   S::ColGroup};
-    Next();
-    while (!stop.Contains(Sy())) {
-        Next();
-    }
-    if (Sy() == S::SelectEnd) {
-        Next();
-    }
-}
-
-void THtmlParser::DoTextArea() {
-    // The text belongs to the control once form controls exist; it is read up to the end
-    // tag so that none of it shows as page content.
-    for (;;) {
-        while (!Reader.AtEnd() && Reader.Ch() != '<') {
-            Reader.ReadChar();
-        }
-        if (Reader.AtEnd()) {
-            Next();
-            return;
-        }
-        Next();
-        if (Sy() == S::TextAreaEnd || Sy() == S::EndOfInput) {
-            if (Sy() == S::TextAreaEnd) {
-                Next();
-            }
-            return;
-        }
-    }
-}
+// SELECT and TEXTAREA are read in HtmlParserForms.cpp.
 
 } // namespace qv

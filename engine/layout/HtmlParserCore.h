@@ -15,6 +15,10 @@
 
 namespace qv {
 
+class ThtmlForm;
+class TOptionsFormControlObj;
+class TTextAreaFormControlObj;
+
 // Block constructs nested deeper than this are read as if their tags were absent: their
 // content joins the flow already open. Recursion over hostile pages stays bounded.
 inline constexpr int MaxParseNesting = 120;
@@ -64,8 +68,15 @@ public:
     bool DoObject();
     // An IMG at the current position of the open section (HtmlParserImages.cpp).
     void AddImage();
-    void DoSelect();
-    void DoTextArea();
+    // Form controls (HtmlParserForms.cpp). In PRE the reader stays on the character after
+    // the control's markup; elsewhere the next symbol is read.
+    void DoFormControl(bool inPre);
+    void DoSelect(TOptionsFormControlObj* control, int codePage);
+    void DoTextArea(TTextAreaFormControlObj* control, int codePage);
+    // The current form, made without attributes when a control comes outside any FORM.
+    ThtmlForm* FormForControl();
+    // A FORM tag: its form becomes the current one.
+    void BeginForm();
     void DoFont(bool baseFont);
     void DoBreak();
 
@@ -127,6 +138,7 @@ public:
     int TableDepth = 0;
     int Nesting = 0; // open block constructs, for the recursion bound
     bool InPre = false;
+    ThtmlForm* CurrentForm = nullptr;
 };
 
 // Counts a block construct for the recursion bound while it runs.

@@ -47,6 +47,9 @@ void THtmlParser::DoPreformatted() {
         }
         closeLine(kind == TInner::Paragraph);
         CloseElement(kind == TInner::Paragraph ? "p" : "form");
+        if (kind == TInner::Form) {
+            CurrentForm = nullptr;
+        }
         Flow = innerOuter;
         inner = TInner::None;
         return true;
@@ -139,6 +142,7 @@ void THtmlParser::DoPreformatted() {
                 closeLine(false);
             }
             if (CanOpen()) {
+                BeginForm();
                 startInner(TInner::Form);
             } else {
                 NewPreLine(false);
@@ -186,6 +190,14 @@ void THtmlParser::DoPreformatted() {
                 NewPreLine(false);
             }
             AddImage();
+            break;
+        case S::Input:
+        case S::Select:
+        case S::TextArea:
+            if (!Section) {
+                NewPreLine(false);
+            }
+            DoFormControl(true);
             break;
         case S::PreEnd:
         case S::TdEnd:

@@ -81,6 +81,8 @@ public:
     int DrawWidth = 0; // the picture's size inside the border
     int DrawHeight = 0;
     bool Painted = false;
+    // An image input's control: clicks on the picture go to it (not owned).
+    TFormControlObj* FormControl = nullptr;
 
 private:
     TImageObj() = default;

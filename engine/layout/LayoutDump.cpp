@@ -1,5 +1,6 @@
 #include "engine/layout/LayoutDump.h"
 
+#include "engine/layout/FormControls.h"
 #include "engine/layout/Htmlsubs.h"
 
 #include <sstream>
@@ -44,6 +45,39 @@ const char* MarkerName(TMarkerKind k) {
         return "upper-roman";
     default:
         return "none";
+    }
+}
+
+const char* ControlKindName(TFormControlKind k) {
+    switch (k) {
+    case TFormControlKind::Text:
+        return "text";
+    case TFormControlKind::Password:
+        return "password";
+    case TFormControlKind::File:
+        return "file";
+    case TFormControlKind::Submit:
+        return "submit";
+    case TFormControlKind::Reset:
+        return "reset";
+    case TFormControlKind::Button:
+        return "button";
+    case TFormControlKind::Browse:
+        return "browse";
+    case TFormControlKind::CheckBox:
+        return "checkbox";
+    case TFormControlKind::Radio:
+        return "radio";
+    case TFormControlKind::Hidden:
+        return "hidden";
+    case TFormControlKind::Image:
+        return "image";
+    case TFormControlKind::ListBox:
+        return "listbox";
+    case TFormControlKind::Combo:
+        return "combo";
+    default:
+        return "textarea";
     }
 }
 
@@ -108,6 +142,13 @@ public:
                 Out << " line y=" << obj->LineY;
             }
             Out << "\n";
+        }
+        for (const TFormControlObj* c : s.FormControls) {
+            Pad(indent + 1);
+            Out << "control @" << c->Pos << " " << ControlKindName(c->Kind) << " " << c->Width
+                << "x" << c->Height << " margins=" << c->MarginLeft << "," << c->MarginTop << ","
+                << c->MarginRight << "," << c->MarginBottom << " align=" << c->VertAlign
+                << " line y=" << c->YValue << "\n";
         }
         int y = s.LayoutY;
         for (const LineRec* line : Ptrs(s.Lines)) {

@@ -1,5 +1,6 @@
 #include "engine/layout/LineGeometry.h"
 
+#include "engine/layout/FormControls.h"
 #include "engine/layout/SectionMeasure.h"
 #include "platform/TextMetrics.h"
 
@@ -75,6 +76,13 @@ void LineAdvances(TSection& s, const LineRec& line, std::vector<int>& advances) 
         if (obj->Pos >= start) {
             advances[static_cast<std::size_t>(obj->Pos - start)] =
                 obj->IsFloat() ? 0 : obj->FullWidth();
+        }
+    }
+    for (std::size_t k = ControlIndexFrom(s, start);
+         k < s.FormControls.size() && s.FormControls[k]->Pos < end; ++k) {
+        const TFormControlObj* control = s.FormControls[k];
+        if (control->Pos >= start) {
+            advances[static_cast<std::size_t>(control->Pos - start)] = control->FullWidth();
         }
     }
     if (line.SpaceCount > 0 && line.Extra != 0) {

@@ -1,6 +1,7 @@
 // Building a section: the parser's operations and the whitespace rules of Finish.
 
 #include "engine/layout/Section.h"
+#include "engine/layout/FormControls.h"
 
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Attributes.h"
@@ -255,6 +256,7 @@ void Compact(TSection& s, const std::vector<char>& keep) {
     for (TFloatingObj* obj : Ptrs(s.Images)) {
         obj->Pos = newIndex[static_cast<std::size_t>(std::clamp(obj->Pos, 0, static_cast<int>(n)))];
     }
+    RemapControlOffsets(s, newIndex);
 }
 
 TFloatingObj* ObjectAt(const TSection& s, int pos) {

@@ -5,10 +5,13 @@
 
 #include "engine/layout/Block.h"
 #include "engine/layout/BorderPainter.h"
+#include "engine/layout/FormControls.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
+#include "engine/parse/EngineSettings.h"
 #include "platform/Canvas.h"
+#include "platform/Control.h"
 #include "platform/TextMetrics.h"
 
 #include <algorithm>
@@ -76,6 +79,7 @@ private:
     void DrawObject(TFloatingObj& obj, int x, int baseline, int textTop, const LineRec& line);
     // The object paints itself with its run's colour; the canvas comes back as it was.
     void PaintObject(TFloatingObj& obj, int x, int y);
+    void DrawControl(TFormControlObj& control, int x, int y);
     void Note(LineRec& line, int from, int x1, int x2, int top, int bottom);
     void PaintBorderPieces(LineRec& line);
 
@@ -223,6 +227,26 @@ void TLinePainter::DrawObject(TFloatingObj& obj, int x, int baseline, int textTo
     PaintObject(obj, x + obj.HSpaceL, top);
 }
 
+void TLinePainter::DrawControl(TFormControlObj& control, int x, int y) {
+    // Print copies and documents without windows draw a picture of the control; on screen
+    // its window is moved to the place.
+    if (Doc.IsCopy || Doc.Printing || !control.HasWindow() ||
+        control.Control()->Parent() == nullptr) {
+        const int saved = Canvas.SaveState();
+        control.PaintImage(Canvas, x, y);
+        Canvas.RestoreState(saved);
+        control.Painted = true;
+        return;
+    }
+    const bool radio = control.Kind == TFormControlKind::Radio;
+    const bool check = control.Kind == TFormControlKind::CheckBox;
+    PlaceControlWindow(control, x, y + (radio ? 2 : check ? 1 : 0));
+    if ((radio || check) && control.Focused) {
+        const int size = radio && ScreenPixelsPerInch() > 100 ? 18 : 16;
+        Canvas.DrawFocusRect({x - 2, y - 1, x - 2 + size, y - 1 + size});
+    }
+}
+
 void TLinePainter::PaintObject(TFloatingObj& obj, int x, int y) {
     const TFontObj* run = S.Fonts.Empty() ? nullptr : S.Fonts[RunIndexAt(S, obj.Pos)];
     const int saved = Canvas.SaveState();
@@ -282,7 +306,21 @@ int TLinePainter::Walk(LineRec& line, int baseline, int textTop, bool draw) {
             pos = cut;
             continue;
         }
-        if (c == FormControlChar || c == BreakChar) {
+        if (c == FormControlChar) {
+            if (TFormControlObj* ctl = ControlAt(S, pos)) {
+                const int top = ControlTop(*ctl, baseline, textTop, line.LineHt);
+                const int w = ctl->FullWidth();
+                if (draw) {
+                    DrawControl(*ctl, x + ctl->MarginLeft, top);
+                } else {
+                    Note(line, pos, x, x + w, top, top + ctl->Height);
+                }
+                x += w;
+            }
+            pos = cut;
+            continue;
+        }
+        if (c == BreakChar) {
             pos = cut;
             continue;
         }

@@ -2,6 +2,7 @@
 // text it holds and searching in it. Positions come from the laid-out lines; nothing here
 // lays out again.
 
+#include "engine/layout/FormControls.h"
 #include "engine/layout/ImageObj.h"
 #include "engine/layout/LineGeometry.h"
 #include "engine/layout/SectionList.h"
@@ -47,7 +48,7 @@ TFloatingObj* PictureAt(TSection& s, int x, int y, TRect& inner) {
 
 } // namespace
 
-int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*&,
+int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
                         std::string& title) {
     // Objects first: a float may overhang the lines of this section.
     TRect inner;
@@ -66,6 +67,14 @@ int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlO
         auto* image = dynamic_cast<TImageObj*>(obj);
         const int px = x - inner.Left;
         const int py = y - inner.Top;
+        if (image != nullptr && image->FormControl != nullptr) {
+            // An image input: the click point inside the picture goes with the control.
+            auto* input = static_cast<TImageFormControlObj*>(image->FormControl);
+            input->HitX = px;
+            input->HitY = py;
+            control = input;
+            return found | FormControlFound;
+        }
         if (image != nullptr && image->UseMap && Document != nullptr) {
             // The first area of the map that holds the point answers, with its title.
             if (const TMapItem* map = Document->FindMap(image->MapName)) {

@@ -1,6 +1,7 @@
 // Breaking a section into lines at a width, with floats placed through the indent manager.
 
 #include "engine/layout/Block.h"
+#include "engine/layout/FormControls.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -74,7 +75,8 @@ int TLineBuilder::NextBreakChar(int from) {
 
 int TLineBuilder::NextObjectPos(int from) {
     const std::size_t k = ObjectIndexFrom(S, from);
-    return k < S.Images.Count() ? S.Images[k]->Pos : Len;
+    const int image = k < S.Images.Count() ? S.Images[k]->Pos : Len;
+    return std::min(image, from + CharsToNextControl(S, from));
 }
 
 void TLineBuilder::PlaceFloat(TFloatingObj& obj, int y) {
@@ -151,6 +153,18 @@ int TLineBuilder::Fit(int start, int remaining, bool first) {
                         break;
                     }
                     used += obj->FullWidth();
+                    ++count;
+                    ++content;
+                    ++i;
+                    continue;
+                }
+            }
+            if (c == FormControlChar) {
+                if (const TFormControlObj* ctl = ControlAt(S, i)) {
+                    if (used + ctl->FullWidth() > width) {
+                        break;
+                    }
+                    used += ctl->FullWidth();
                     ++count;
                     ++content;
                     ++i;
@@ -332,6 +346,34 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
             break;
         }
     }
+    for (std::size_t k = ControlIndexFrom(S, start);
+         k < S.FormControls.size() && S.FormControls[k]->Pos < end; ++k) {
+        TFormControlObj* ctl = S.FormControls[k];
+        const int h = ctl->Height;
+        const int mt = ctl->MarginTop;
+        const int mb = ctl->MarginBottom;
+        const int t = textHeight;
+        switch (ctl->VertAlign) {
+        case CtlAlignTop:
+            line->SpaceAfter = std::max(line->SpaceAfter, h + mt + mb - t);
+            break;
+        case CtlAlignMiddle: {
+            const int m = (h - t) / 2;
+            line->SpaceAfter = std::max(line->SpaceAfter, m + mb);
+            line->SpaceBefore = std::max(line->SpaceBefore, (h - t) + mt - m);
+            break;
+        }
+        case CtlAlignBaseline:
+            line->SpaceBefore = std::max(line->SpaceBefore, h + mt + mb + line->Descent - t);
+            break;
+        default:
+            line->SpaceBefore = std::max(line->SpaceBefore, h + mt + mb - t);
+            break;
+        }
+        if (!S.IsCopyDocument()) {
+            ctl->YValue = Y;
+        }
+    }
     line->Start = start;
     line->Ln = n;
     line->Shy = n > 0 && Flag(end - 1) == BrkSoftHyphen;
@@ -473,6 +515,7 @@ int TSection::LayoutLines(const TLayoutPlace& at, int& cursor, int& maxWidth, bo
         obj->Layout(at.Canvas, at.HeightBasis(), usable, Fonts[RunIndexAt(*this, obj->Pos)]);
         maxWidth = std::max(maxWidth, obj->FullWidth());
     }
+    SizePercentControls(*this, usable, maxWidth);
     TLineBuilder builder(*this, at, wrap);
     int lineWidth = 0;
     const int floatBottom = builder.Run(lineWidth);

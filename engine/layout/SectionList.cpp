@@ -1,6 +1,7 @@
 #include "engine/layout/SectionList.h"
 
 #include "engine/layout/Block.h"
+#include "engine/layout/FormControls.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/FontObj.h"
 #include "engine/parse/ImageCache.h"
@@ -74,6 +75,9 @@ void TSectionList::Clear() {
     ActiveImage = nullptr;
     SectionCount = 0;
     BaselineRequest = nullptr;
+    if (Forms) {
+        Forms->Clear();
+    }
 }
 
 const TMapItem* TSectionList::FindMap(std::string_view name) const {
@@ -104,7 +108,13 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     InLogic2 = false;
     BaselineRequest = nullptr;
     InlineList->MarkForConversion();
+    if (Forms && !IsCopy) {
+        Forms->FitAll();
+    }
     const int height = TCell::Layout(at, cursor, maxWidth);
+    if (Forms && !IsCopy) {
+        Forms->ApplyTabOrder();
+    }
     if (!IsCopy && PositionList.empty()) {
         for (TSectionBase* s : Ptrs(*this)) {
             s->RegisterPosition();

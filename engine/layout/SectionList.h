@@ -17,6 +17,7 @@
 namespace qv {
 
 class TBitmap;
+class TDocumentForms;
 class TImageObj;
 class TMapItem;
 class TMemoryStream;
@@ -170,6 +171,9 @@ public:
 
     // The image map of a name (upper case), or null.
     const TMapItem* FindMap(std::string_view name) const;
+
+    // Forms, their controls and the viewer's surface and events for them (FormsOf).
+    std::unique_ptr<TDocumentForms> Forms;
 
     // Deeper block nesting than this stops making new boxes: further blocks add their
     // content to the deepest flow, so layout and painting never recurse without bound.

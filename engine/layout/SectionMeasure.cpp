@@ -1,5 +1,6 @@
 #include "engine/layout/SectionMeasure.h"
 
+#include "engine/layout/FormControls.h"
 #include "platform/TextMetrics.h"
 
 #include <algorithm>
@@ -55,6 +56,10 @@ int MeasureRange(TSection& s, int from, int to) {
         if (!obj->IsFloat()) {
             width += obj->FullWidth();
         }
+    }
+    for (std::size_t k = ControlIndexFrom(s, from);
+         k < s.FormControls.size() && s.FormControls[k]->Pos < to; ++k) {
+        width += s.FormControls[k]->FullWidth();
     }
     return width;
 }

@@ -1,5 +1,6 @@
 // How narrow and how wide a section can be laid out (tables and shrinking blocks ask).
 
+#include "engine/layout/FormControls.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionMeasure.h"
 #include "platform/TextMetrics.h"
@@ -41,6 +42,11 @@ void TSection::ComputeWidthRange(TCanvas* canvas, int& minWidth, int& maxWidth) 
             }
         } else {
             objectMin = std::max(objectMin, obj->FullWidth());
+        }
+    }
+    for (const TFormControlObj* c : FormControls) {
+        if (!c->PercentWidth) {
+            objectMin = std::max(objectMin, c->FullWidth());
         }
     }
     // The widest stretch between line breaks.

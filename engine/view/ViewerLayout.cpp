@@ -2,6 +2,7 @@
 // surface, and every way of scrolling: bars, keys, wheel, anchors and saved positions.
 
 #include "engine/view/Htmlview.h"
+#include "engine/view/ViewerForms.h"
 #include "platform/PaintPanel.h"
 #include "platform/Panel.h"
 #include "platform/ScrollBar32.h"
@@ -33,6 +34,7 @@ int THTMLViewer::LayoutAt(int width) {
     const int available = ClientHeight() - BorderAllowance();
     MaxVert =
         viewer_doc::Layout(*FSectionList, std::max(0, width), available, maxWidth, FProgressStart);
+    viewer_forms::AfterLayout(*FSectionList);
     ScrollWidth = std::min(maxWidth, MaxDocumentWidth);
     return MaxVert;
 }

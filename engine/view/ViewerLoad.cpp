@@ -4,6 +4,7 @@
 #include "engine/parse/ImageCache.h"
 #include "engine/view/DocumentFiles.h"
 #include "engine/view/Htmlview.h"
+#include "engine/view/ViewerForms.h"
 #include "platform/PaintPanel.h"
 #include "platform/Screen.h"
 #include "platform/ScrollBar32.h"
@@ -91,6 +92,7 @@ void THTMLViewer::PrepareDocument() {
         FImageCache->SetCacheCount(FImageCacheCount);
     }
     viewer_doc::Prepare(*FSectionList, DocDefaults());
+    viewer_forms::Connect(*this, *FSectionList);
     // The document asks the host for pictures only through the events it handles (a
     // handler that is there decides how names are resolved).
     FSectionList->ImageCache = FImageCache;

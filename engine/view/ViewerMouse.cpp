@@ -5,6 +5,7 @@
 #include "engine/parse/UrlTarget.h"
 #include "engine/layout/FontObj.h"
 #include "engine/view/Htmlview.h"
+#include "engine/view/ViewerForms.h"
 #include "engine/view/ViewerHitTest.h"
 #include "platform/Canvas.h"
 #include "platform/PaintPanel.h"
@@ -24,6 +25,7 @@ void THTMLViewer::HTMLPaint(TComponent*, TCanvas& canvas, const TRect& rect) {
     }
     viewer_doc::Draw(*FSectionList, canvas, rect, FHScrollPos, SurfaceWidth(), SurfaceHeight(),
                      FHScrollBar->Max(), MaxVert);
+    viewer_forms::AfterPaint(*FSectionList, SurfaceHeight());
 }
 
 int THTMLViewer::SelStart() const {
@@ -191,7 +193,9 @@ void THTMLViewer::HTMLMouseUp(TComponent*, TMouseButton button, TShiftState shif
                 const int found =
                     viewer_hit::LinkAt(doc, MeasureCanvas(), x + FHScrollPos,
                                        y + VScrollBarPosition(), link, control, title);
-                if ((found & viewer_hit::LinkFound) != 0 && link != nullptr) {
+                if ((found & viewer_hit::FormControlFound) != 0) {
+                    viewer_forms::Click(control);
+                } else if ((found & viewer_hit::LinkFound) != 0 && link != nullptr) {
                     SetHotSpot(link->Url, link->TargetName);
                     FLinkAttributes = link->AttributeText;
                     HotSpotClick(link->Url);
