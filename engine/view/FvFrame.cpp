@@ -291,7 +291,7 @@ void TfvFrame::UnloadContent() {
     FRefreshTimer->SetEnabled(false);
     if (FViewer != nullptr) {
         FSavedPos = static_cast<int>(FViewer->Position());
-        FSavedForm.clear();
+        FSavedForm = FViewer->FormState();
         FViewer->Clear();
         if (TopSet->FocusedViewer == FViewer) {
             TopSet->FocusedViewer = nullptr;
@@ -313,6 +313,7 @@ void TfvFrame::ReloadContent(int position) {
             ShowErrorPage(Source);
         }
         FViewer->SetPosition(static_cast<std::uint32_t>(position >= 0 ? position : FSavedPos));
+        FViewer->SetFormState(FSavedForm);
     } else if (FFrameSet != nullptr) {
         FFrameSet->ReloadContent(-1);
     }
@@ -415,6 +416,7 @@ void TfvFrame::NavigateFrame(const std::string& nameIn, const std::string& desti
         } else if (!same) {
             const int oldPos = static_cast<int>(FViewer->Position());
             const std::u16string oldTitle = FViewer->DocumentTitle();
+            std::vector<std::string> oldForm = FViewer->FormState();
             try {
                 LoadViewer(record, name);
             } catch (const std::exception&) {
@@ -423,7 +425,8 @@ void TfvFrame::NavigateFrame(const std::string& nameIn, const std::string& desti
             fv.AddVisited(name + destination);
             const std::size_t viewers = TopSet->Viewers.size();
             if (viewers >= 2 && withHistory) {
-                InsertFrameHistory(name, static_cast<int>(FViewer->Position()), {}, oldPos);
+                InsertFrameHistory(name, static_cast<int>(FViewer->Position()), std::move(oldForm),
+                                   oldPos);
             }
             if (viewers == 1 && withHistory) {
                 TopSet->CurrentFile = FViewer->CurrentFile();
@@ -543,7 +546,7 @@ void TfvFrame::FrameHistoryGoTo(int index) {
     THistoryEntry& current = FrameHistory[static_cast<std::size_t>(FrameHistoryIndex)];
     if (FViewer != nullptr) {
         current.Position.Pos = static_cast<int>(FViewer->Position());
-        current.Position.FormData.clear();
+        current.Position.FormData = FViewer->FormState();
     } else if (FFrameSet != nullptr) {
         ReleaseNestedSet(true);
     }
@@ -568,6 +571,7 @@ void TfvFrame::FrameHistoryGoTo(int index) {
             }
         }
         FViewer->SetPosition(static_cast<std::uint32_t>(entry.Position.Pos));
+        FViewer->SetFormState(entry.Position.FormData);
     }
     Source = entry.Name;
     FrameHistoryIndex = index;

@@ -169,6 +169,10 @@ public:
 
     // ---- position and scrolling (ViewerScroll.cpp) ----
     bool ScrollToAnchor(const std::string& anchor);
+    // What the reader entered in the page's forms, for the history: each form's
+    // name=value lines, forms parted by an empty line.
+    std::vector<std::string> FormState();
+    void SetFormState(const std::vector<std::string>& lines);
     void ScrollTo(int y);
     int VScrollBarPosition() const;
     void SetVScrollBarPosition(int y) { ScrollTo(y); }
@@ -398,7 +402,7 @@ private:
 
     // History helpers (ViewerHistory.cpp).
     void PushHistory(const std::string& oldFile, const std::u16string& oldTitle,
-                     std::uint32_t oldPos, int oldType);
+                     std::uint32_t oldPos, int oldType, std::vector<std::string> oldForm = {});
     void MarkVisitedLinks();
     std::string ResolvedLinkAddress(const std::string& url);
 

@@ -1,6 +1,7 @@
 // The history of pages shown, the visited-links list, resolving link names to files, and
 // what a click on a link does.
 
+#include "engine/layout/FormControls.h"
 #include "engine/parse/UrlHelpers.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/LinkPaths.h"
@@ -48,7 +49,8 @@ std::string THTMLViewer::ExpandName(const std::string& name) {
 }
 
 void THTMLViewer::PushHistory(const std::string& oldFile, const std::u16string& oldTitle,
-                              std::uint32_t oldPos, int oldType) {
+                              std::uint32_t oldPos, int oldType,
+                              std::vector<std::string> oldForm) {
     if (FHistoryMaxCount < 1 || FCurrentFile.empty()) {
         return;
     }
@@ -64,7 +66,7 @@ void THTMLViewer::PushHistory(const std::string& oldFile, const std::u16string& 
         HistoryPositions[at].Pos = oldPos;
         HistoryPositions[at].FileType = oldType;
         if (oldFile != FCurrentFile) {
-            HistoryPositions[at].FormData.clear(); // form contents are not built yet
+            HistoryPositions[at].FormData = std::move(oldForm);
         }
         HistoryNames.erase(HistoryNames.begin(), HistoryNames.begin() + static_cast<long>(at));
         HistoryTitles.erase(HistoryTitles.begin(), HistoryTitles.begin() + static_cast<long>(at));
@@ -84,6 +86,33 @@ void THTMLViewer::PushHistory(const std::string& oldFile, const std::u16string& 
     if (OnHistoryChange) {
         OnHistoryChange(this);
     }
+}
+
+std::vector<std::string> THTMLViewer::FormState() {
+    std::vector<std::string> lines;
+    if (!FSectionList->Forms) {
+        return lines;
+    }
+    for (const std::vector<std::string>& form : FSectionList->Forms->SaveState()) {
+        lines.insert(lines.end(), form.begin(), form.end());
+        lines.emplace_back(); // pairs are never empty, so this parts the forms
+    }
+    return lines;
+}
+
+void THTMLViewer::SetFormState(const std::vector<std::string>& lines) {
+    if (lines.empty() || !FSectionList->Forms) {
+        return;
+    }
+    std::vector<std::vector<std::string>> state(1);
+    for (const std::string& line : lines) {
+        if (line.empty()) {
+            state.emplace_back();
+        } else {
+            state.back().push_back(line);
+        }
+    }
+    FSectionList->Forms->RestoreState(state);
 }
 
 void THTMLViewer::ClearHistory() {

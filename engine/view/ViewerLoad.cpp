@@ -38,9 +38,10 @@ void THTMLViewer::LoadWithHistory(const std::string& name, int fileType) {
     const std::u16string oldTitle = FTitle;
     const std::uint32_t oldPos = Position();
     const int oldType = FFileType;
+    std::vector<std::string> oldForm = FormState();
     LoadFile(name, fileType);
     if (oldFile != FCurrentFile || oldType != FFileType) {
-        PushHistory(oldFile, oldTitle, oldPos, oldType);
+        PushHistory(oldFile, oldTitle, oldPos, oldType, std::move(oldForm));
     }
 }
 

@@ -3,6 +3,7 @@
 // Documents come from an in-memory table through OnStreamRequest, as the main window
 // answers them from a book.
 
+#include "engine/layout/FormControls.h"
 #include "engine/parse/EngineSettings.h"
 #include "engine/view/FramView.h"
 #include "engine/view/ViewerDocument.h"
@@ -134,6 +135,36 @@ TEST_F(FrameViewerTest, TheSameFileWithAnAnchorStaysInItsFrameSet) {
     ASSERT_EQ(fv->History().size(), 2u) << "a same-page change is recorded";
     fv->HistoryBack();
     EXPECT_EQ(fv->Viewers(0)->VScrollBarPosition(), 0);
+}
+
+// What the reader typed into a form comes back with the page: through the global history
+// for a single page, and through a frame's own history inside a frame set.
+TEST_F(FrameViewerTest, TypedFormContentsReturnWithThePage) {
+    pages["form.htm"] = "<form><input name=q value=start><input name=r></form>";
+    pages["other.htm"] = "<p>Other";
+    const auto edit = [](THTMLViewer* viewer, std::size_t i) {
+        return static_cast<TEditFormControlObj*>(FormsOf(viewer->Document()).AllControls.at(i));
+    };
+    fv->OpenRequestedPage("form.htm");
+    edit(fv->Viewers(0), 0)->SetText("typed");
+    edit(fv->Viewers(0), 1)->SetText("second");
+    fv->OpenRequestedPage("other.htm");
+    fv->HistoryBack();
+    ASSERT_EQ(Shown(), "form.htm");
+    EXPECT_EQ(edit(fv->Viewers(0), 0)->Text(), "typed");
+    EXPECT_EQ(edit(fv->Viewers(0), 1)->Text(), "second");
+
+    pages["links.htm"] = "<base target=\"b\"><a href=\"other.htm\">Other</a>";
+    pages["set.htm"] = "<frameset cols=\"100,*\"><frame src=\"links.htm\" name=\"a\">"
+                       "<frame src=\"form.htm\" name=\"b\"></frameset>";
+    fv->OpenRequestedPage("set.htm");
+    ASSERT_EQ(fv->ViewerCount(), 2);
+    edit(fv->Viewers(1), 0)->SetText("in a frame");
+    Click(0, "other.htm");
+    ASSERT_EQ(Shown(1), "other.htm");
+    fv->HistoryBack();
+    ASSERT_EQ(Shown(1), "form.htm");
+    EXPECT_EQ(edit(fv->Viewers(1), 0)->Text(), "in a frame");
 }
 
 TEST_F(FrameViewerTest, FrameSetsLoadTheirFramesAndTargetedLinksLandInTheNamedFrame) {
