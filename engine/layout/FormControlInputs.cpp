@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/Edit.h"
 #include "platform/RadioButton.h"
+#include "platform/TextCompare.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,18 +22,6 @@ using S = TSymbol;
 
 namespace {
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Sizes in characters (SIZE, ROWS, COLS) beyond this are taken as this: a page cannot make
 // a control so large that its pixel size overflows.
@@ -304,7 +293,7 @@ void TCheckBoxFormControlObj::BeginRestore() {
 }
 
 void TCheckBoxFormControlObj::RestoreValue(int, const std::string& text) {
-    if (SameText(text, Value)) {
+    if (SameTextAscii(text, Value)) {
         SetChecked(true);
     }
 }
@@ -332,7 +321,7 @@ TRadioButtonFormControlObj::TRadioButtonFormControlObj(TSectionList* document, T
     bool earlier = false;
     if (form != nullptr) {
         for (const auto& c : form->Controls) {
-            if (c->Kind == TFormControlKind::Radio && SameText(c->Name, Name)) {
+            if (c->Kind == TFormControlKind::Radio && SameTextAscii(c->Name, Name)) {
                 earlier = true;
                 if (InitialChecked) {
                     auto* other = static_cast<TRadioButtonFormControlObj*>(c.get());
@@ -372,7 +361,7 @@ bool TRadioButtonFormControlObj::HandleArrow(std::uint16_t key) {
     std::vector<TRadioButtonFormControlObj*> group;
     int self = -1;
     for (const auto& c : Form->Controls) {
-        if (c->Kind == TFormControlKind::Radio && SameText(c->Name, Name)) {
+        if (c->Kind == TFormControlKind::Radio && SameTextAscii(c->Name, Name)) {
             if (c.get() == this) {
                 self = static_cast<int>(group.size());
             }

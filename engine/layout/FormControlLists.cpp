@@ -9,6 +9,7 @@
 #include "platform/ComboBox.h"
 #include "platform/ListBox.h"
 #include "platform/Memo.h"
+#include "platform/TextCompare.h"
 
 #include <algorithm>
 
@@ -22,18 +23,6 @@ namespace {
 // draws, so that a page lays out the same everywhere.
 constexpr int ControlScrollBarWidth = 16;
 
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void RaiseChange(TFormControlObj& control) {
     if (control.Document == nullptr) {
@@ -185,7 +174,7 @@ void TListBoxFormControlObj::RestoreValue(int index, const std::string& text) {
     }
     bool first = index == 0;
     for (std::size_t i = 0; i < Options.Count(); ++i) {
-        if (SameText(Options.Option(i).Value, text)) {
+        if (SameTextAscii(Options.Option(i).Value, text)) {
             if (first) {
                 SetSelected(0, false); // the stand-in selection gives way to a real one
                 first = false;
@@ -280,7 +269,7 @@ bool TComboFormControlObj::SubmitPair(int index, std::string& text) {
 
 void TComboFormControlObj::RestoreValue(int, const std::string& text) {
     for (std::size_t i = 0; i < Options.Count(); ++i) {
-        if (SameText(Options.Option(i).Value, text)) {
+        if (SameTextAscii(Options.Option(i).Value, text)) {
             SetItemIndex(static_cast<int>(i));
             return;
         }
@@ -304,9 +293,9 @@ TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList* document, ThtmlFo
     : TFormControlObj(document, form, TFormControlKind::TextArea, attributes, sourcePosition,
                       codePage) {
     if (const TAttribute* wrap = attributes.Find(S::Wrap)) {
-        if (SameText(wrap->Value, "off")) {
+        if (SameTextAscii(wrap->Value, "off")) {
             Wrap = TTextAreaWrap::Off;
-        } else if (SameText(wrap->Value, "hard")) {
+        } else if (SameTextAscii(wrap->Value, "hard")) {
             Wrap = TTextAreaWrap::Hard;
         }
     }

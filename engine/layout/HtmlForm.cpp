@@ -9,29 +9,13 @@
 #include "engine/parse/Attributes.h"
 #include "engine/parse/Properties.h"
 #include "platform/Control.h"
+#include "platform/TextCompare.h"
 
 #include <algorithm>
 
 namespace qv {
 
 using S = TSymbol;
-
-namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 // ---- form ----
 
@@ -76,7 +60,7 @@ TFormControlObj* ThtmlForm::AddControl(std::unique_ptr<TFormControlObj> control)
 
 void ThtmlForm::RadioClicked(TRadioButtonFormControlObj* radio) {
     for (const auto& c : Controls) {
-        if (c.get() != radio && c->Kind == TFormControlKind::Radio && SameText(c->Name, radio->Name)) {
+        if (c.get() != radio && c->Kind == TFormControlKind::Radio && SameTextAscii(c->Name, radio->Name)) {
             auto* other = static_cast<TRadioButtonFormControlObj*>(c.get());
             other->SetChecked(false);
             other->SetTabStop(false);
@@ -149,7 +133,7 @@ void ThtmlForm::SetFormData(const std::vector<std::string>& lines) {
             const auto eq = line.find('=');
             const std::string_view name =
                 std::string_view(line).substr(0, eq == std::string::npos ? line.size() : eq);
-            if (SameText(name, c->Name)) {
+            if (SameTextAscii(name, c->Name)) {
                 c->RestoreValue(n, eq == std::string::npos ? std::string() : line.substr(eq + 1));
                 ++n;
             }
