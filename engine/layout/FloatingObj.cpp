@@ -1,10 +1,38 @@
 #include "engine/layout/FloatingObj.h"
 
+#include "engine/parse/UrlHelpers.h"
 #include "platform/Canvas.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 
 namespace qv {
+
+void TFloatingObj::ReadAlign(std::string_view value) {
+    std::string v = TrimAscii(value);
+    for (char& c : v) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (v == "TOP") {
+        Align = AlignTop;
+    } else if (v == "MIDDLE" || v == "ABSMIDDLE") {
+        Align = AlignMiddle;
+    } else if (v == "LEFT") {
+        Align = AlignFloatLeft;
+    } else if (v == "RIGHT") {
+        Align = AlignFloatRight;
+    }
+}
+
+std::string TFloatingObj::ReadAlt(std::string value, int codePage) {
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) {
+        value.pop_back();
+    }
+    Alt = DecodeCodePage(value, codePage);
+    return value;
+}
 
 void TFloatingObj::Layout(TCanvas*, int heightBasis, int widthBasis, TFontObj*) {
     if (SpecWidth >= 0) {

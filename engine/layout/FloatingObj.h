@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -44,6 +45,11 @@ public:
     virtual bool IsPanel() const { return false; }
     // The pointer's state over the object: 0 none, 1 over it, 2 pressed on it.
     virtual void SetHoverState(int state) { HoverState = state; }
+
+    // ALIGN as pictures and panels read it; any other value leaves the alignment.
+    void ReadAlign(std::string_view value);
+    // ALT without trailing line ends: sets Alt (decoded) and returns the text as written.
+    std::string ReadAlt(std::string value, int codePage);
 
     bool IsFloat() const { return Align == AlignFloatLeft || Align == AlignFloatRight; }
     int FullWidth() const { return ImageWidth + HSpaceL + HSpaceR; }

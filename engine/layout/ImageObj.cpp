@@ -34,18 +34,6 @@ TFont AltFont() {
     return f;
 }
 
-std::string Trimmed(std::string_view s) {
-    std::size_t a = 0;
-    std::size_t b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') {
-        ++a;
-    }
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') {
-        --b;
-    }
-    return std::string(s.substr(a, b - a));
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) {
         if (c >= 'a' && c <= 'z') {
@@ -58,7 +46,7 @@ std::string Upper(std::string s) {
 // A WIDTH or HEIGHT value: pixels, or a percentage between 0 and 100; -1 when it gives
 // nothing usable.
 void ReadSize(const std::string& text, int& value, bool& percent) {
-    const std::string t = Trimmed(text);
+    const std::string t = TrimAscii(text);
     if (t.empty()) {
         return;
     }
@@ -95,30 +83,14 @@ TImageObj::TImageObj(TSectionList* document, const TAttributeList& attributes, i
         const TAttribute* a = attributes[i];
         switch (a->Symbol) {
         case TSymbol::Src:
-            Source = Trimmed(a->Value);
+            Source = TrimAscii(a->Value);
             break;
-        case TSymbol::Alt: {
-            std::string v = a->Value;
-            while (!v.empty() && (v.back() == '\r' || v.back() == '\n')) {
-                v.pop_back();
-            }
-            altText = v;
-            Alt = DecodeCodePage(v, a->CodePage);
+        case TSymbol::Alt:
+            altText = ReadAlt(a->Value, a->CodePage);
             break;
-        }
-        case TSymbol::Align: {
-            const std::string v = Upper(Trimmed(a->Value));
-            if (v == "TOP") {
-                Align = AlignTop;
-            } else if (v == "MIDDLE" || v == "ABSMIDDLE") {
-                Align = AlignMiddle;
-            } else if (v == "LEFT") {
-                Align = AlignFloatLeft;
-            } else if (v == "RIGHT") {
-                Align = AlignFloatRight;
-            }
+        case TSymbol::Align:
+            ReadAlign(a->Value);
             break;
-        }
         case TSymbol::Border:
             BorderSize = std::clamp(a->NumValue, 0, 10);
             NoBorder = BorderSize == 0;
@@ -136,7 +108,7 @@ TImageObj::TImageObj(TSectionList* document, const TAttributeList& attributes, i
             IsMap = true;
             break;
         case TSymbol::UseMap: {
-            std::string v = Upper(Trimmed(a->Value));
+            std::string v = Upper(TrimAscii(a->Value));
             if (!v.empty() && v.front() == '#') {
                 v.erase(0, 1);
             }
@@ -179,7 +151,7 @@ TImageObj::TImageObj(TSectionList* document, const TAttributeList& attributes, i
 }
 
 TImageObj::TImageObj(TSectionList* document, std::string_view source)
-    : Document(document), Source(Trimmed(source)) {
+    : Document(document), Source(TrimAscii(source)) {
     NoBorder = true;
 }
 
@@ -230,7 +202,7 @@ void ApplyObjectProperties(TFloatingObj& obj, TProperties& props) {
             percent = false;
             return;
         }
-        const std::string t = Trimmed(v.Text());
+        const std::string t = TrimAscii(v.Text());
         if (t.empty() || t == "auto") {
             return;
         }

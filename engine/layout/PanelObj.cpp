@@ -6,6 +6,7 @@
 #include "engine/parse/HtmlTokenizer.h"
 #include "engine/parse/Properties.h"
 #include "engine/parse/Symbols.h"
+#include "engine/parse/UrlHelpers.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
@@ -25,27 +26,6 @@ constexpr int DefaultWidth = 30;
 constexpr int DefaultHeight = 20;
 constexpr int PrintTextInset = 5;
 
-std::string Trimmed(std::string_view s) {
-    std::size_t a = 0;
-    std::size_t b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') {
-        ++a;
-    }
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') {
-        --b;
-    }
-    return std::string(s.substr(a, b - a));
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
 // A component name: a letter or underscore, then letters, digits and underscores.
 bool IsValidIdent(std::string_view name) {
     if (name.empty()) {
@@ -64,7 +44,7 @@ bool IsValidIdent(std::string_view name) {
 // WIDTH or HEIGHT of a panel: a percentage is held to 1 .. 100; pixels are at least 1 and
 // size the window as well. False when the value says nothing usable.
 bool ReadPanelSize(const std::string& text, int& value, bool& percent) {
-    const std::string t = Trimmed(text);
+    const std::string t = TrimAscii(text);
     if (t.empty()) {
         return false;
     }
@@ -129,28 +109,12 @@ TPanelObj::TPanelObj(TSectionList* document, bool objectTag, const TAttributeLis
         case TSymbol::Type:
             Type = a->Value;
             break;
-        case TSymbol::Alt: {
-            std::string v = a->Value;
-            while (!v.empty() && (v.back() == '\r' || v.back() == '\n')) {
-                v.pop_back();
-            }
-            Title = v;
-            Alt = DecodeCodePage(v, a->CodePage);
+        case TSymbol::Alt:
+            Title = ReadAlt(a->Value, a->CodePage);
             break;
-        }
-        case TSymbol::Align: {
-            const std::string v = Upper(Trimmed(a->Value));
-            if (v == "TOP") {
-                Align = AlignTop;
-            } else if (v == "MIDDLE" || v == "ABSMIDDLE") {
-                Align = AlignMiddle;
-            } else if (v == "LEFT") {
-                Align = AlignFloatLeft;
-            } else if (v == "RIGHT") {
-                Align = AlignFloatRight;
-            }
+        case TSymbol::Align:
+            ReadAlign(a->Value);
             break;
-        }
         case TSymbol::Width:
             if (ReadPanelSize(a->Value, SpecWidth, PercentWidth)) {
                 windowWidth = SpecWidth;
