@@ -292,6 +292,10 @@ void TFrmMain::RunCommandWord(const std::string& text) {
         navPane_->ShowIndex();
     } else if (navPane_ != nullptr && word == "GOSEARCH") {
         navPane_->ShowSearch();
+    } else if (word == "PRINT") {
+        PrintTopic();
+    } else if (word == "PRINTPREVIEW") {
+        PreviewTopic();
     } else if (word == "CLOSE") {
         Close();
     }

@@ -311,6 +311,7 @@ void TFrmMain::ConnectMainForm() {
         navPane_->OnSearchResultClick = [this](TComponent* sender) { SearchListClick(sender); };
         navPane_->SetIndexVisible(config_.Value("SHOWINDEX") != "0");
         navPane_->SetSearchVisible(config_.Value("SHOWSEARCH") != "0");
+        ConnectChapterPrinting();
     }
     if (statusLine_ != nullptr) {
         statusLine_->ClearPanels();

@@ -130,6 +130,15 @@ private:
     void ApplyViewSettings();
     void ConnectView();
     void RunCommandWord(const std::string& word);
+    // Printing (Printing.cpp): the shown topic after the print dialog, its preview, and a
+    // chapter of the contents (node and subtopics; -1 the whole book).
+    void PrintTopic();
+    void PreviewTopic();
+    // The contents tree's context menu: print the chapter or the whole book.
+    void ConnectChapterPrinting();
+public:
+    void PrintChapter(int node);
+private:
 
     std::string startFile_;
     std::string startCommand_;

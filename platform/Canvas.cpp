@@ -148,12 +148,12 @@ QPainter* TCanvas::TImpl::Painter() {
         p = Own.get();
     }
     if (StateDirty) {
-        p->setWorldTransform(Base);
+        p->setWorldTransform(Scale * Base);
         if (HasClip)
             p->setClipRegion(Clip, Qt::ReplaceClip);
         else
             p->setClipping(false);
-        p->setWorldTransform(QTransform::fromTranslate(Origin.x(), Origin.y()) * Base);
+        p->setWorldTransform(QTransform::fromTranslate(Origin.x(), Origin.y()) * Scale * Base);
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::TextAntialiasing, true);
         StateDirty = false;

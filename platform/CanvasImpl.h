@@ -21,6 +21,8 @@ struct TCanvas::TImpl {
     QPainter* External = nullptr;
     std::unique_ptr<QPainter> Own;
     QTransform Base;
+    // Logical units to device pixels, for printing (identity elsewhere).
+    QTransform Scale;
     int Ppi = DefaultPixelsPerInch;
 
     QPoint Origin;

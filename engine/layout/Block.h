@@ -118,6 +118,10 @@ public:
     std::unique_ptr<IndentManager> MyIMgr; // absolutely positioned blocks only
 
 protected:
+    // Printing: a table box low on the page, or whose header rows and first body row do
+    // not fit above the page end, moves to the next page (the page end moves up to it).
+    bool MovesTableToNextPage(int topEdge, int bottom);
+
     // Resolves the box against a base width and height, then applies the overrides.
     TVMarginArray ResolveBox(int baseWidth, int baseHeight) const;
     void CollapseMargins();

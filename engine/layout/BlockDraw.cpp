@@ -10,6 +10,7 @@
 #include "engine/layout/Block.h"
 #include "engine/layout/BorderPainter.h"
 #include "engine/layout/SectionList.h"
+#include "engine/layout/TableBlock.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
@@ -57,6 +58,40 @@ int TBlock::PaintChildren(TCanvas& canvas, const TRect& clip, int clipWidth, int
     return y;
 }
 
+bool TBlock::MovesTableToNextPage(int topEdge, int bottom) {
+    const auto* box = dynamic_cast<const TTableBlock*>(this);
+    TSectionList& doc = *Document;
+    if (box == nullptr || box->Table == nullptr || doc.PrintingTable != nullptr) {
+        return false;
+    }
+    const ThtmlTable& table = *box->Table;
+    const int pageTop = doc.YOffset;
+    const int pageEnd = doc.PageLimitY;
+    const int pageHeight = pageEnd - pageTop;
+    if (table.HeaderRowCount == 0) {
+        // A table that starts in the lower third and would fit on a page starts on the next.
+        if (topEdge > pageTop + 2 * pageHeight / 3 && bottom > pageEnd &&
+            bottom - topEdge <= pageHeight) {
+            doc.PageLimitY = std::min(pageEnd, topEdge);
+            return true;
+        }
+        return false;
+    }
+    if (doc.TableNestLevel > 0) {
+        return false;
+    }
+    const std::size_t firstBody = static_cast<std::size_t>(table.HeaderRowCount);
+    const int bodyRow = firstBody < table.Heights.size() ? table.Heights[firstBody] : 0;
+    const int top = table.LayoutY;
+    const int needed = top + table.HeaderHeight + bodyRow;
+    if (top > pageTop && needed > pageEnd && needed - topEdge <= pageHeight) {
+        doc.PageLimitY = std::min(pageEnd, topEdge + table.CellSpacing / 2);
+        doc.PageShortened = true;
+        return true;
+    }
+    return false;
+}
+
 int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef) {
     const int below = LayoutY + Height;
     if (DisplayNone || Flattened || Document == nullptr) {
@@ -77,6 +112,8 @@ int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int x
         } else if (KeepIntact && topEdge > pageTop && bottom > pageEnd &&
                    bottom - (topEdge + MarginTop()) <= pageEnd - pageTop) {
             doc.PageLimitY = std::min(doc.PageLimitY, topEdge);
+            return below;
+        } else if (!BreakAfter && MovesTableToNextPage(topEdge, bottom)) {
             return below;
         }
     }

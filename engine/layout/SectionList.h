@@ -25,6 +25,8 @@ class TPanelObj;
 class TStringBitmapList;
 class ThvPanel;
 class TWinControl;
+class ThtmlTable;
+struct TTablePartRec;
 
 class TSectionList : public TCell, public TSourcePositionLocator {
 public:
@@ -125,6 +127,10 @@ public:
     int ProgressStart = 75;
     bool IsCopy = false;
     bool FirstPageItem = true;
+    // While printing: the table printed in parts across pages (at most one at a time) and
+    // its part record, which the print loop reads after each pass over a page.
+    ThtmlTable* PrintingTable = nullptr;
+    TTablePartRec* TablePartRec = nullptr;
     int TableNestLevel = 0;
     bool InLogic2 = false; // a top-level table is placing its rows
     double ScaleX = 1.0;

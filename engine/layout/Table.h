@@ -26,11 +26,15 @@ struct TColObj {
 };
 
 // The state of a table printed in parts across pages.
+// States: 0 painted as a whole (or its first part), 1 header rows due at the top of the
+// next page, 2 the body goes on below them, 4 the body goes on at the top of the page
+// (no header rows), 5 footer rows due below the part just printed.
 struct TTablePartRec {
-    int PartType = 0; // 0 .. 5
-    int PartStart = 0;
-    int PartHeight = 0;
-    int FootHeight = 0;
+    int PartType = 0;
+    int PartStart = 0;  // document y of the band the next pass shows
+    int PartHeight = 0; // its height
+    int FootHeight = 0; // room kept for the footer rows at the end of a page
+    int BodyStart = 0;  // document y where the body goes on on the next page
 };
 
 // One cell's content: a flow with its own indent manager, plus the cell's own link and title.
@@ -204,6 +208,15 @@ private:
     // The simple row-break rules when printing: false when row r starts on the next page
     // (the page end has moved to its top); lastOnPage when the page ends below it.
     bool PrintRowBreak(TSectionList& doc, int r, int top, bool& lastOnPage);
+    // Paints rows first .. last - 1; `breaks` applies the printed row breaks.
+    void DrawRows(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef,
+                  std::size_t first, std::size_t last, bool breaks);
+    // Printing with header and footer rows repeated on every page the table spans.
+    void DrawInParts(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+                     int yRef);
+    void ChooseNextPart();
+    // The bottom border of the table's box (BORDER when it comes from the attribute).
+    int BoxBorder() const { return BorderWidth; }
     int LayoutCell(TCellObj& c, const TLayoutPlace& at, int x, int y, int& cursor);
     int MinMaxCycle = -1;      // cycle of the cached minimum and maximum widths
     bool MinMaxPercents = false;

@@ -88,17 +88,126 @@ int ThtmlTable::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, i
         return below;
     }
     ++doc.TableNestLevel;
+    // Only an outermost table repeats its header and footer rows, and only one at a time.
+    const bool inParts = doc.Printing && HeaderFooter && doc.TableNestLevel == 1 &&
+                         LayoutY < doc.PageLimitY &&
+                         (doc.PrintingTable == nullptr || doc.PrintingTable == this);
+    if (inParts) {
+        DrawInParts(canvas, clip, clipWidth, x, xRef, yRef);
+    } else {
+        DrawRows(canvas, clip, clipWidth, x, xRef, yRef, 0, Rows.size(), doc.Printing);
+    }
+    --doc.TableNestLevel;
+    return below;
+}
+
+void ThtmlTable::ChooseNextPart() {
+    TSectionList& doc = *Document;
+    TTablePartRec& rec = TablePartRec;
+    const int s = CellSpacing;
+    rec.BodyStart = doc.PageLimitY;
+    if (FootStartRow >= 0 && FootHeight > 0) {
+        rec.PartType = 5;
+        rec.PartStart = LayoutY + FootOffset;
+        rec.PartHeight = std::max(2 * s, s + 1) + FootHeight + BoxBorder();
+    } else {
+        rec.PartType = 1;
+        rec.PartStart = LayoutY - BoxBorder();
+        rec.PartHeight = BoxBorder() + HeaderHeight + s;
+    }
+    doc.PrintingTable = this;
+    doc.TablePartRec = &rec;
+}
+
+void ThtmlTable::DrawInParts(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+                             int yRef) {
+    TSectionList& doc = *Document;
+    TTablePartRec& rec = TablePartRec;
+    const int y = LayoutY;
+    const int s = CellSpacing;
+    const int b = BoxBorder();
+    const int footRoom = FootHeight > 0 ? FootHeight + s + b : 0;
+    const auto done = [&] {
+        rec = TTablePartRec{};
+        doc.PrintingTable = nullptr;
+        doc.TablePartRec = nullptr;
+    };
+    switch (rec.PartType) {
+    case 0: {
+        if (doc.PageLimitY - y >= b + Height) {
+            DrawRows(canvas, clip, clipWidth, x, xRef, yRef, 0, Rows.size(), true);
+            done();
+            return;
+        }
+        // The header rows, the first body row and the footer rows belong together: when
+        // they do not fit below the table's top but would on a page, the table starts on
+        // the next one.
+        const std::size_t firstBody = static_cast<std::size_t>(HeaderRowCount);
+        const int bodyRow = firstBody < Heights.size() ? Heights[firstBody] : 0;
+        const int together = HeaderHeight + bodyRow + FootHeight + s + b;
+        const int pageHeight = doc.PageLimitY - doc.YOffset;
+        if (y > doc.YOffset && y + together > doc.PageLimitY && together <= pageHeight) {
+            doc.PageLimitY = std::min(doc.PageLimitY, y + s / 2);
+            doc.PageShortened = true;
+            done();
+            return;
+        }
+        doc.PageLimitY -= footRoom;
+        DrawRows(canvas, clip, clipWidth, x, xRef, yRef, 0, Rows.size(), true);
+        ChooseNextPart();
+        return;
+    }
+    case 1:
+        DrawRows(canvas, clip, clipWidth, x, xRef, yRef, 0,
+                 static_cast<std::size_t>(HeaderRowCount), false);
+        rec.PartType = 2;
+        return;
+    case 2:
+    case 4:
+        if (y + Height + b <= doc.PageLimitY) {
+            DrawRows(canvas, clip, clipWidth, x, xRef, yRef, 0, Rows.size(), true);
+            done();
+            return;
+        }
+        doc.PageLimitY -= footRoom;
+        DrawRows(canvas, clip, clipWidth, x, xRef, yRef, 0, Rows.size(), true);
+        ChooseNextPart();
+        return;
+    case 5:
+        DrawRows(canvas, clip, clipWidth, x, xRef, yRef, static_cast<std::size_t>(FootStartRow),
+                 Rows.size(), false);
+        if (HeaderRowCount > 0) {
+            rec.PartType = 1;
+            rec.PartStart = y - b;
+            rec.PartHeight = b + HeaderHeight + s;
+        } else {
+            rec.PartType = 4;
+        }
+        return;
+    default:
+        done();
+        return;
+    }
+}
+
+void ThtmlTable::DrawRows(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
+                          int yRef, std::size_t first, std::size_t last, bool breaks) {
+    TSectionList& doc = *Document;
+    const int dy = doc.YOffset;
     const std::vector<int> colX = ColumnX();
     const int s = CellSpacing;
     const bool backgrounds = !doc.Printing || doc.PrintTableBackground;
     int y = LayoutY;
-    for (std::size_t r = 0; r < Rows.size() && r < Heights.size(); ++r) {
+    for (std::size_t r = 0; r < first && r < Heights.size(); ++r) {
+        y += Heights[r];
+    }
+    for (std::size_t r = first; r < last && r < Rows.size() && r < Heights.size(); ++r) {
         const TCellList& row = *Rows[r];
         if (y - dy >= clip.Bottom) {
             break;
         }
         bool lastOnPage = false;
-        if (doc.Printing && !PrintRowBreak(doc, static_cast<int>(r), y, lastOnPage)) {
+        if (breaks && !PrintRowBreak(doc, static_cast<int>(r), y, lastOnPage)) {
             break;
         }
         for (std::size_t col = 0; col < row.Cells.size() && col + 1 < colX.size(); ++col) {
@@ -150,8 +259,6 @@ int ThtmlTable::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, i
             break;
         }
     }
-    --doc.TableNestLevel;
-    return below;
 }
 
 } // namespace qv

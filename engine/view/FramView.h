@@ -431,6 +431,12 @@ public:
     bool BackButtonEnabled() const;
     bool FwdButtonEnabled() const;
     void CopySelection();
+    // Prints pages first .. last of the focused viewer's document (the other frames of a
+    // frame set are not printed); on the current printer, or on a device of the caller's.
+    // OnPrintProgress reports the pages.
+    int PrintActive(int first, int last);
+    int PrintActiveTo(TPrintDevice& device, int first, int last);
+    TPrintProgressEvent OnPrintProgress;
 
     int ViewerCount() const override;
     THTMLViewer* Viewers(int index) const override;

@@ -23,6 +23,8 @@ namespace qv {
 
 class TBitmap;
 class TCanvas;
+class TPrintDevice;
+class TvwPrinter;
 class TFontObj;
 class TFormControlObj;
 class TIDObject;
@@ -102,6 +104,7 @@ using TPagePrinted = std::function<void(TComponent* Sender, TCanvas* Canvas, int
                                         int H, bool& StopPrinting)>;
 using ThtmlPagePrinted = std::function<void(TComponent* Sender, THTMLViewer* HFViewer, int NumPage,
                                             bool LastPage, int& XL, int& XR, bool& StopPrinting)>;
+using TPrintProgressEvent = std::function<void(TComponent* Sender, int NumPage, bool& Done)>;
 using TIncludeType =
     std::function<void(TComponent* Sender, const std::string& Command,
                        const std::vector<std::string>& Params, std::string& IString)>;
@@ -208,6 +211,14 @@ public:
     bool WantsTabKey() const override;
     void DoEnter() override;
     void DoExit() override;
+
+    // ---- printing (ViewerPrint.cpp) ----
+    // Prints pages first .. last of the document on the current printer; nothing while the
+    // viewer is busy or the document empty. A callback that prints again continues the
+    // running job. Returns the number of pages printed.
+    int PrintPages(int firstPage, int lastPage);
+    // The same pages on a device of the caller's (a preview, a PDF file).
+    int PrintPagesTo(TPrintDevice& device, int firstPage, int lastPage);
 
     // ---- history and visited list (ViewerHistory.cpp) ----
     void ClearHistory();
@@ -333,6 +344,9 @@ public:
     TPagePrinted OnPrintFooter;
     ThtmlPagePrinted OnPrintHTMLHeader;
     ThtmlPagePrinted OnPrintHTMLFooter;
+    // Printing progress: before the first page (0) and after every page; setting Done ends
+    // the job after the current page.
+    TPrintProgressEvent OnPrintProgress;
     TIncludeType OnInclude;
     TSoundType OnSoundRequest;
     TMetaType OnMeta;
@@ -501,6 +515,10 @@ private:
 
     TStringBitmapList* FImageCache = nullptr;
     std::unique_ptr<TStringBitmapList> FOwnedCache;
+
+    // The viewer's own print job while it prints (nested printing borrows it).
+    std::unique_ptr<TvwPrinter> FPrinter;
+    int FPrintDepth = 0;
 
     // Posted calls check this before they run, so a viewer freed meanwhile is left alone.
     std::shared_ptr<bool> FAlive;

@@ -6,6 +6,7 @@
 #include "engine/view/ViewerHitTest.h"
 #include "platform/Bitmap.h"
 #include "platform/PaintPanel.h"
+#include "platform/Printer.h"
 #include "platform/Panel.h"
 #include "platform/ScrollBar32.h"
 #include "platform/SystemMetrics.h"

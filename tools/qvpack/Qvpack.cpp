@@ -29,6 +29,12 @@ usage:
       Lays the page out W pixels wide (default 800) and paints it as the viewer would,
       into a PNG as tall as the page below Y (default 0), at most H pixels (default
       20000), with N device pixels per pixel for HiDPI; or prints the layout dump. Style sheets come from the book or from beside the page.
+  qvpack print (PAGE.html | BOOK TOPIC | BOOK --chapter NODE | BOOK --all) -o OUT.pdf
+               [--margins CM] [--paper A4|Letter]
+      Prints as the viewer prints, into a PDF file (margins default 2 cm, paper A4). A
+      chapter (a contents caption, or a node's number in contents order) or the whole
+      book prints every topic in contents order, each from a new page, with its caption
+      above and the page number below.
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";
@@ -72,6 +78,9 @@ int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
         }
         if (args[0] == "render") {
             return RunRender(rest, out, err);
+        }
+        if (args[0] == "print") {
+            return RunPrint(rest, out, err);
         }
         Usage("unknown command " + args[0] + " (try qvpack --help)");
     } catch (const CommandError& e) {
