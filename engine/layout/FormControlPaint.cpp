@@ -39,6 +39,24 @@ void Frame(TCanvas& canvas, const TRect& r, TColor fill, bool raised, bool borde
     canvas.Pen.Width = 1;
 }
 
+// A control's picture places its text by the top of the glyph box and leaves the canvas as
+// it found it: the line painter around it draws by the baseline.
+class TPictureState {
+public:
+    explicit TPictureState(TCanvas& canvas) : canvas_(canvas), level_(canvas.SaveState()) {
+        canvas.SetTextAlign(TA_LEFT | TA_TOP);
+        canvas.SetTextJustification(0, 0);
+        canvas.SetTextCharacterExtra(0);
+    }
+    ~TPictureState() { canvas_.RestoreState(level_); }
+    TPictureState(const TPictureState&) = delete;
+    TPictureState& operator=(const TPictureState&) = delete;
+
+private:
+    TCanvas& canvas_;
+    int level_;
+};
+
 TColor FillOf(const TFormControlObj& c) {
     return c.BkColor != clNone ? c.BkColor : clWhite;
 }
@@ -57,6 +75,7 @@ void InsetText(TCanvas& canvas, const TFormControlObj& c, const TRect& r, const 
 } // namespace
 
 void TEditFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     const TRect r{x, y, x + Width, y + Height};
     Frame(canvas, r, FillOf(*this), false, BorderStyled);
     std::string shown = Text();
@@ -67,6 +86,7 @@ void TEditFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
 }
 
 void TButtonFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     if (!Picture && Window) {
         auto picture = std::make_shared<TBitmap>();
         if (TakeControlPicture(*Window, *picture)) {
@@ -88,6 +108,7 @@ void TButtonFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
 }
 
 void TCheckBoxFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     const TRect r{x, y, x + Width, y + Height};
     Frame(canvas, r, Disabled ? clBtnFace : clWhite, false, false);
     if (Checked()) {
@@ -99,6 +120,7 @@ void TCheckBoxFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
 }
 
 void TRadioButtonFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     canvas.Brush.Color = Disabled ? clBtnFace : clWhite;
     canvas.Brush.Style = TBrushStyle::bsSolid;
     canvas.Pen.Color = clBtnShadow;
@@ -112,6 +134,7 @@ void TRadioButtonFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
 }
 
 void TListBoxFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     const TRect r{x, y, x + Width, y + Height};
     Frame(canvas, r, FillOf(*this), false, BorderStyled);
     canvas.Font = Font;
@@ -125,6 +148,7 @@ void TListBoxFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
 }
 
 void TComboFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     const TRect r{x, y, x + Width, y + Height};
     Frame(canvas, r, FillOf(*this), false, BorderStyled);
     const int i = ItemIndex();
@@ -134,6 +158,7 @@ void TComboFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
 }
 
 void TTextAreaFormControlObj::PaintImage(TCanvas& canvas, int x, int y) {
+    const TPictureState state(canvas);
     const TRect r{x, y, x + Width, y + Height};
     Frame(canvas, r, FillOf(*this), false, BorderStyled);
     canvas.Font = Font;

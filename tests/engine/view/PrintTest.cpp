@@ -3,6 +3,7 @@
 // a row cut by a page end would leave a band shorter than a row.
 
 #include "engine/layout/HtmlParser.h"
+#include "engine/layout/RenderPage.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/EngineSettings.h"
 #include "engine/view/vwPrint.h"
@@ -262,6 +263,49 @@ TEST_F(PagePrint, ATableLowOnThePageThatWouldFitOnOneMovesToTheNext) {
     const auto rows = Runs(*device.Pages()[1], x, clLime);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_LT(rows[0].first, area.Top + 20);
+}
+
+// Controls print as pictures. Their text must show inside the frame, whatever text
+// alignment the line painter left on the canvas.
+TEST_F(PagePrint, ControlPicturesShowTheirText) {
+    const char* pages[] = {
+        "<input type=submit value=Go>",
+        "<select><option>One<option selected>Two</select>",
+        "<select size=3><option>a<option>b</select>",
+        "<textarea rows=2 cols=8>text</textarea>",
+        "<input value=abc size=6>",
+    };
+    for (const char* html : pages) {
+        SCOPED_TRACE(html);
+        TSectionList page;
+        page.Styles.Initialize(TDefaultStyleSettings{});
+        // Text before it on the line: the line painter has drawn by the baseline already.
+        ParseHtml(std::string("xx ") + html, page);
+        const TRenderResult r = RenderDocument(page, 200);
+        const TBitmap& picture = *r.Picture;
+        // The control's box: everything that is not white right of "xx" (10 pixels of body
+        // margin and two 8-pixel characters).
+        TRect box{picture.Width(), picture.Height(), 0, 0};
+        for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = 28; x < picture.Width(); ++x) {
+                if (At(picture, x, y) != clWhite) {
+                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                           std::max(box.Bottom, y + 1)};
+                }
+            }
+        }
+        ASSERT_FALSE(box.IsEmpty());
+        // Text: dark pixels inside the frame, in its upper half (the first line, or the
+        // centred caption, reaches there).
+        int dark = 0;
+        for (int y = box.Top + 3; y < (box.Top + box.Bottom) / 2 + 2; ++y) {
+            for (int x = box.Left + 3; x < box.Right - 3; ++x) {
+                const TColor c = At(picture, x, y);
+                dark += (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60;
+            }
+        }
+        EXPECT_GT(dark, 3);
+    }
 }
 
 } // namespace
