@@ -15,6 +15,7 @@
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/Printer.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
 #include "platform/TemplateText.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -271,6 +274,53 @@ TEST_F(TopicTest, LinksInTopicsKeepTheContentsTreeInStep) {
     form->VIEWHotSpotTargetClick(view, "", "missing.htm", handled);
     EXPECT_TRUE(handled);
     EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(TopicTest, PrintGoesThroughTheDialogAndFailuresBecomeMessages) {
+    const std::string pdf = (dir / "out.pdf").string();
+    const auto pages = [&pdf] {
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        int count = 0;
+        for (std::size_t at = 0; (at = bytes.find("/Type /Page\n", at)) != std::string::npos; ++at) {
+            ++count;
+        }
+        return bytes.rfind("%PDF", 0) == 0 ? count : -1;
+    };
+    int dialogs = 0;
+    bool confirm = false;
+    SetPrintDialogHandler([&](TPrinterSetup& setup) {
+        ++dialogs;
+        setup.SetOutputFile(pdf);
+        return confirm;
+    });
+    std::vector<std::string> messages;
+    SetMessageBoxHandler([&](const TMessageBoxRequest& r) {
+        messages.push_back(r.Text);
+        return IDOK;
+    });
+
+    form->ExecCommand("d:c.htm");
+    form->ExecCommand("PRINT");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "cancelled in the dialog";
+
+    confirm = true;
+    form->ExecCommand("/print");
+    EXPECT_EQ(pages(), 3) << "81 short paragraphs take three pages";
+
+    // The whole book: the contents' topics, each from a new page; the web address is left
+    // out.
+    form->PrintChapter(-1);
+    EXPECT_GE(pages(), 2);
+
+    view->SetPrintMarginLeft(12.0);
+    view->SetPrintMarginRight(12.0);
+    form->ExecCommand("PRINT");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The print margins leave no room on the page");
+    SetPrintDialogHandler({});
+    TPrinterSetup::Selected().SetOutputFile("");
 }
 
 } // namespace
