@@ -166,6 +166,64 @@ TEST_F(QvpackTest, ExtractRefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(P("up.txt")));
 }
 
+// qvpack print: the viewer's page loop into PDF files. Pages are counted in the file.
+TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
+    const std::string book = P("manual");
+    const std::string sample = std::string(QV_SOURCE_DIR) + "/examples/sample-book";
+    ASSERT_EQ(Qvpack({"build", sample, "-o", book, "--data-only"}).Status, 0);
+    const auto pages = [](const std::string& pdf) {
+        const std::string bytes = ReadFile(pdf);
+        int count = 0;
+        for (std::size_t at = 0; (at = bytes.find("/Type /Page\n", at)) != std::string::npos; ++at) {
+            ++count;
+        }
+        return bytes.rfind("%PDF", 0) == 0 ? count : -1;
+    };
+    TResult r = Qvpack({"print", book, "config.htm", "-o", P("topic.pdf")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(pages(P("topic.pdf")), 2);
+    EXPECT_NE(r.Out.find("2 pages"), std::string::npos);
+    // Smaller margins and Letter paper fit the same topic on fewer or as many pages.
+    r = Qvpack({"print", book, "config.htm", "-o", P("letter.pdf"), "--margins", "0.5", "--paper",
+                "Letter"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_LE(pages(P("letter.pdf")), 2);
+
+    r = Qvpack({"print", sample + "/printing.htm", "-o", P("page.pdf")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_GE(pages(P("page.pdf")), 1);
+
+    r = Qvpack({"print", book, "--chapter", "Building a book", "-o", P("chapter.pdf")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    r = Qvpack({"print", book, "--all", "-o", P("all.pdf")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const int chapter = pages(P("chapter.pdf"));
+    const int all = pages(P("all.pdf"));
+    EXPECT_GT(chapter, 10);
+    EXPECT_GT(all, chapter);
+
+    struct Case {
+        Args args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"print", book, "config.htm"}, 2, "-o OUT.pdf"},
+        {{"print", book, "config.htm", "-o", P("x.pdf"), "--paper", "B5"}, 2, "A4 or Letter"},
+        {{"print", book, "config.htm", "-o", P("x.pdf"), "--margins", "wide"}, 2, "centimetres"},
+        {{"print", book, "config.htm", "--all", "-o", P("x.pdf")}, 2, "print takes"},
+        {{"print", book, "missing.htm", "-o", P("x.pdf")}, 1, "no entry missing.htm"},
+        {{"print", book, "--chapter", "Nowhere", "-o", P("x.pdf")}, 1, "no contents node"},
+        {{"print", book, "config.htm", "-o", P("x.pdf"), "--margins", "10.5"}, 1, "no room"},
+    };
+    for (const auto& c : cases) {
+        const TResult bad = Qvpack(c.args);
+        EXPECT_EQ(bad.Status, c.status) << bad.Err;
+        EXPECT_NE(bad.Err.find(c.message), std::string::npos) << c.message << ": " << bad.Err;
+    }
+    EXPECT_FALSE(fs::exists(P("x.pdf"))) << "a failed job leaves no file";
+}
+
 TEST(HtmlTitle, FindsDecodesAndTrims) {
     const std::pair<const char*, const char*> cases[] = {
         {"<title>Plain</title>", "Plain"},

@@ -57,8 +57,8 @@ TPrintArgs ParseArgs(const Args& args) {
             } catch (const std::exception&) {
                 Usage("--margins needs centimetres, not " + text);
             }
-            if (!std::isfinite(r.Margins) || r.Margins < 0 || r.Margins > 10) {
-                Usage("--margins must lie between 0 and 10 cm");
+            if (!std::isfinite(r.Margins) || r.Margins < 0 || r.Margins > 20) {
+                Usage("--margins must lie between 0 and 20 cm");
             }
         } else if (a == "--paper") {
             const std::string paper = NextValue(args, i, "--paper");
