@@ -11,6 +11,7 @@
 #include "navpane/QVPagecontrol.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/PdfOutline.h"
 #include "platform/Printer.h"
 #include "platform/TreeView.h"
 
@@ -81,14 +82,24 @@ void TFrmMain::PrintChapter(int node) {
     defaults.MarginWidth = view_->MarginWidth();
     defaults.MarginHeight = view_->MarginHeight();
     try {
-        TvwPrinter job;
-        job.Title = Caption();
-        PrintBookTopics(job, *docFile_, topics, SettingsOf(*view_), defaults,
-                        [&progress](int page, bool& done) {
-                            if (!progress.Step(page)) {
-                                done = true;
-                            }
-                        });
+        std::vector<TPdfOutlineItem> outline;
+        int pages = 0;
+        {
+            TvwPrinter job;
+            job.Title = Caption();
+            pages = PrintBookTopics(job, *docFile_, topics, SettingsOf(*view_), defaults,
+                                    [&progress](int page, bool& done) {
+                                        if (!progress.Step(page)) {
+                                            done = true;
+                                        }
+                                    },
+                                    &outline);
+        }
+        // Printed into a PDF file: bookmarks that follow the contents tree.
+        const std::string file = TPrinterSetup::Selected().OutputFile();
+        if (pages > 0 && !file.empty()) {
+            AddPdfOutline(file, outline);
+        }
     } catch (const std::exception& e) {
         MessBox(e.what(), MB_OK | MB_ICONERROR);
     }

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/MemoryStream.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -65,6 +66,7 @@ bool ReadRelated(TQVFile* book, const std::string& from, const std::string& sour
 std::vector<TBookTopic> ChapterTopics(const TContentsTree& tree, int node) {
     std::vector<TBookTopic> topics;
     std::set<std::string> seen;
+    const int base = node < 0 || node >= tree.Count() ? 0 : tree.Node(node).Level;
     const auto add = [&](int index) {
         const TContentsNode& n = tree.Node(index);
         if (!IsSteppableTopic(n.Topic)) {
@@ -74,7 +76,7 @@ std::vector<TBookTopic> ChapterTopics(const TContentsTree& tree, int node) {
         if (topic.empty() || !seen.insert(topic).second) {
             return;
         }
-        topics.push_back({topic, n.Caption});
+        topics.push_back({topic, n.Caption, std::max(0, n.Level - base)});
     };
     if (node < 0) {
         for (int i = 0; i < tree.Count(); ++i) {
@@ -159,7 +161,8 @@ void DrawRunningHeaderFooter(TCanvas& canvas, const TPrintArea& area, const std:
 
 int PrintBookTopics(TPrintDevice& device, TQVFile& book, const std::vector<TBookTopic>& topics,
                     const TPrintSettings& settings, const TDefaultStyleSettings& defaults,
-                    const std::function<void(int page, bool& done)>& onProgress) {
+                    const std::function<void(int page, bool& done)>& onProgress,
+                    std::vector<TPdfOutlineItem>* outline) {
     int printed = 0;
     bool stopped = false;
     try {
@@ -193,7 +196,11 @@ int PrintBookTopics(TPrintDevice& device, TQVFile& book, const std::vector<TBook
             if (!device.Printing() && device.Title.empty()) {
                 device.Title = t.Caption;
             }
-            printed += printer.Print(device, *doc, 1, 99999);
+            const int pages = printer.Print(device, *doc, 1, 99999);
+            if (outline != nullptr && pages > 0) {
+                outline->push_back({Utf16ToUtf8(header), printed + 1, t.Level});
+            }
+            printed += pages;
         }
     } catch (...) {
         if (device.Printing()) {

@@ -5,6 +5,7 @@
 
 #include "engine/parse/StyleList.h"
 #include "engine/view/vwPrint.h"
+#include "platform/PdfOutline.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class TSectionList;
 struct TBookTopic {
     std::string Topic;   // entry name (no anchor)
     std::string Caption; // the contents caption, the running header
+    int Level = 0;       // depth below the chapter's node
 };
 
 // The topics under contents node `node` (itself first) in contents order, or of the whole
@@ -36,9 +38,11 @@ std::unique_ptr<TSectionList> BuildBookDocument(TQVFile* book, const std::string
 
 // Prints `topics` on `device` as one job. Returns the number of pages printed; a topic
 // missing from the book is skipped. `onProgress` may stop the job (see TDocumentPrinter).
+// `outline`, when given, receives each printed topic's caption, depth and first page.
 int PrintBookTopics(TPrintDevice& device, TQVFile& book, const std::vector<TBookTopic>& topics,
                     const TPrintSettings& settings, const TDefaultStyleSettings& defaults,
-                    const std::function<void(int page, bool& done)>& onProgress = {});
+                    const std::function<void(int page, bool& done)>& onProgress = {},
+                    std::vector<TPdfOutlineItem>* outline = nullptr);
 
 // The running header (text at the left above the print area, with a rule) and the page
 // number (centred below it), as chapter printing draws them.

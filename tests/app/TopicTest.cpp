@@ -282,8 +282,9 @@ TEST_F(TopicTest, PrintGoesThroughTheDialogAndFailuresBecomeMessages) {
         std::ifstream in(pdf, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         int count = 0;
-        for (std::size_t at = 0; (at = bytes.find("/Type /Page\n", at)) != std::string::npos; ++at) {
-            ++count;
+        // Page objects, not the page tree ("/Pages").
+        for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; ++at) {
+            count += bytes.compare(at, 12, "/Type /Pages") != 0;
         }
         return bytes.rfind("%PDF", 0) == 0 ? count : -1;
     };

@@ -174,8 +174,9 @@ TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
     const auto pages = [](const std::string& pdf) {
         const std::string bytes = ReadFile(pdf);
         int count = 0;
-        for (std::size_t at = 0; (at = bytes.find("/Type /Page\n", at)) != std::string::npos; ++at) {
-            ++count;
+        // Page objects, not the page tree ("/Pages").
+        for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; ++at) {
+            count += bytes.compare(at, 12, "/Type /Pages") != 0;
         }
         return bytes.rfind("%PDF", 0) == 0 ? count : -1;
     };
@@ -201,6 +202,11 @@ TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
     const int all = pages(P("all.pdf"));
     EXPECT_GT(chapter, 10);
     EXPECT_GT(all, chapter);
+    // Bookmarks follow the contents tree.
+    const std::string whole = ReadFile(P("all.pdf"));
+    EXPECT_NE(whole.find("/Outlines"), std::string::npos);
+    EXPECT_NE(whole.find("/Title (Building a book)"), std::string::npos);
+    EXPECT_NE(whole.find("/Title (Writing topics)"), std::string::npos);
 
     struct Case {
         Args args;

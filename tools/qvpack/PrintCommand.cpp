@@ -12,6 +12,7 @@
 #include "navpane/ContentsData.h"
 #include "platform/CodePage.h"
 #include "platform/MemoryStream.h"
+#include "platform/PdfOutline.h"
 #include "platform/Printer.h"
 #include "platform/TextMetrics.h"
 #include "tools/qvpack/CommandError.h"
@@ -166,12 +167,19 @@ int RunPrint(const Args& args, std::ostream& out, std::ostream& err) {
             if (topics.empty()) {
                 BadInput("no topics to print in " + where);
             }
+            std::vector<TPdfOutlineItem> outline;
             pages = PrintBookTopics(*pdf, book, topics, settings, defaults,
                                     [&err](int page, bool&) {
                                         if (page > 0 && page % 10 == 0) {
                                             err << "qvpack: page " << page << "\r" << std::flush;
                                         }
-                                    });
+                                    },
+                                    &outline);
+            // The PDF's bookmarks follow the contents tree.
+            pdf.reset();
+            if (pages > 0) {
+                AddPdfOutline(r.Output, outline);
+            }
         }
     }
     if (pages == 0) {
