@@ -10,6 +10,7 @@
 #include "engine/view/ViewerHitTest.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapPrintDevice.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Clipboard.h"
 #include "platform/PaintPanel.h"
@@ -105,6 +106,35 @@ protected:
     fs::path dir;
     std::unique_ptr<THTMLViewer> viewer;
 };
+
+// The viewer's print settings and callbacks around the page loop: plain headers get the
+// page number and the room above the print area, HTML footers are drawn below it, and a
+// callback can stop the job.
+TEST_F(ViewerTest, PrintsWithHeadersAndHtmlFooters) {
+    viewer->LoadFromString(Paragraphs(80));
+    viewer->PrintMarginLeft = viewer->PrintMarginRight = 1.0;
+    viewer->PrintMarginTop = viewer->PrintMarginBottom = 1.0;
+    std::vector<std::tuple<int, int, int>> headers;
+    viewer->OnPrintHeader = [&](TComponent*, TCanvas*, int page, int w, int h, bool& stop) {
+        headers.emplace_back(page, w, h);
+        stop = page == 3;
+    };
+    viewer->OnPrintHTMLFooter = [](TComponent*, THTMLViewer* footer, int page, bool, int&, int&,
+                                   bool&) {
+        footer->LoadFromString("<body bgcolor=\"#FF0000\">page " + std::to_string(page));
+    };
+    TBitmapPrintDevice device(400, 500, 96);
+    EXPECT_EQ(viewer->PrintPagesTo(device, 1, 9999), 3);
+    ASSERT_EQ(headers.size(), 3u);
+    EXPECT_EQ(headers[2], std::make_tuple(3, 400, 38));
+    for (const auto& page : device.Pages()) {
+        const auto red = [&](int y) { return (page->ScanLine(y)[200] & 0xFFFFFF) == 0xFF0000; };
+        EXPECT_TRUE(red(470)) << "the footer below the print area";
+        EXPECT_FALSE(red(300));
+        EXPECT_FALSE(red(10));
+    }
+    EXPECT_EQ(viewer->PrintMarginTop, 1.0);
+}
 
 TEST_F(ViewerTest, AnchorsPositionAndTheSameFileKeepsItsScrollPosition) {
     const std::string a = Write("a.htm", Paragraphs(60, "mid", 30));
