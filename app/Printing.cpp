@@ -87,13 +87,14 @@ void TFrmMain::PrintChapter(int node) {
         {
             TvwPrinter job;
             job.Title = Caption();
-            pages = PrintBookTopics(job, *docFile_, topics, SettingsOf(*view_), defaults,
-                                    [&progress](int page, bool& done) {
-                                        if (!progress.Step(page)) {
-                                            done = true;
-                                        }
-                                    },
-                                    &outline);
+            pages = PrintBookTopics(
+                job, *docFile_, topics, SettingsOf(*view_), defaults,
+                [&progress](int page, bool& done) {
+                    if (!progress.Step(page)) {
+                        done = true;
+                    }
+                },
+                &outline);
         }
         // Printed into a PDF file: bookmarks that follow the contents tree.
         const std::string file = TPrinterSetup::Selected().OutputFile();

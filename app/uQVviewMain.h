@@ -63,6 +63,10 @@ public:
     void keywordmenuClick(TComponent* sender);
     void freekeywordmenu();
 
+    // Prints a chapter of the contents, a node and its subtopics (-1: the whole book), after
+    // the print dialog (Printing.cpp).
+    void PrintChapter(int node);
+
     // Topics (TopicLoading.cpp).
     bool LoadTopic(const std::string& reference);
     bool SyncTopic(const std::string& reference);
@@ -130,15 +134,11 @@ private:
     void ApplyViewSettings();
     void ConnectView();
     void RunCommandWord(const std::string& word);
-    // Printing (Printing.cpp): the shown topic after the print dialog, its preview, and a
-    // chapter of the contents (node and subtopics; -1 the whole book).
+    // Printing (Printing.cpp): the shown topic after the print dialog, and its preview.
     void PrintTopic();
     void PreviewTopic();
     // The contents tree's context menu: print the chapter or the whole book.
     void ConnectChapterPrinting();
-public:
-    void PrintChapter(int node);
-private:
 
     std::string startFile_;
     std::string startCommand_;

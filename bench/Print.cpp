@@ -45,8 +45,8 @@ void BM_PrintToPdf(benchmark::State& state) {
         pages += printer.Print(*pdf, *doc, 1, 99999);
     }
     state.counters["pages"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
-    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(pages),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_PrintToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -63,14 +63,14 @@ void BM_ScreenSamePage(benchmark::State& state) {
         const int height = doc->DoLayout(nullptr, 0, Width, Height, maxWidth);
         for (int y = 0; y < height; y += Height) {
             doc->YOffset = y;
-            PaintDocumentWindow(window.Canvas(), *doc, TRect{0, 0, Width, Height}, 0, Width,
-                                Height, maxWidth, height);
+            PaintDocumentWindow(window.Canvas(), *doc, TRect{0, 0, Width, Height}, 0, Width, Height,
+                                maxWidth, height);
             ++windows;
         }
         benchmark::DoNotOptimize(window.ScanLine(0));
     }
-    state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(windows),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(windows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScreenSamePage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -22,11 +22,11 @@ public:
 struct TPrintMetrics {
     int DpiX = 0;
     int DpiY = 0;
-    int PrintableWidth = 0;  // the area the device can draw on
+    int PrintableWidth = 0; // the area the device can draw on
     int PrintableHeight = 0;
-    int PhysicalWidth = 0;   // the whole sheet
+    int PhysicalWidth = 0; // the whole sheet
     int PhysicalHeight = 0;
-    int OffsetX = 0;         // where the printable area starts on the sheet
+    int OffsetX = 0; // where the printable area starts on the sheet
     int OffsetY = 0;
 };
 
@@ -60,7 +60,7 @@ public:
     virtual void SetMapping(int unitsPerInch) = 0;
 
 protected:
-    virtual void BeginJob() = 0;  // opens the device and its first page
+    virtual void BeginJob() = 0; // opens the device and its first page
     virtual void NewPage() = 0;
     virtual void EndJob() = 0;    // closes the device, keeping the pages
     virtual void CancelJob() = 0; // closes the device, dropping the pages

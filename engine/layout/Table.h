@@ -212,8 +212,7 @@ private:
     void DrawRows(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef,
                   std::size_t first, std::size_t last, bool breaks);
     // Printing with header and footer rows repeated on every page the table spans.
-    void DrawInParts(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef,
-                     int yRef);
+    void DrawInParts(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int xRef, int yRef);
     void ChooseNextPart();
     // The bottom border of the table's box (BORDER when it comes from the attribute).
     int BoxBorder() const { return BorderWidth; }

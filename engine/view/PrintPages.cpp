@@ -92,8 +92,8 @@ private:
         canvas.SetOrigin({area_.L, area_.T});
         canvas.SelectClipRegion(nullptr);
         canvas.Brush.Style = TBrushStyle::bsSolid;
-        canvas.Brush.Color = owner_.Settings.PrintBackground ? ColorToRGB(doc_.Background, clWhite)
-                                                             : clWhite;
+        canvas.Brush.Color =
+            owner_.Settings.PrintBackground ? ColorToRGB(doc_.Background, clWhite) : clWhite;
         canvas.FillRect({0, top, area_.W + 2, bottom});
         canvas.RestoreState(saved);
     }
@@ -218,8 +218,7 @@ int TPageLoop::Run(int first, int last) {
 
 } // namespace
 
-int TDocumentPrinter::Print(TPrintDevice& device, const TSectionList& source, int first,
-                            int last) {
+int TDocumentPrinter::Print(TPrintDevice& device, const TSectionList& source, int first, int last) {
     first = std::max(1, first);
     if (last < first) {
         return 0;

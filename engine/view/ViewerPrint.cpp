@@ -17,8 +17,8 @@ namespace {
 
 // Draws the document of a header or footer viewer between xl and xr, its top at `top`,
 // showing at most `room` pixels of it (from its top, or from its bottom for a header).
-void DrawHeaderFooter(TCanvas& canvas, THTMLViewer& source, int xl, int xr, int bottomAt,
-                      int topAt, bool header) {
+void DrawHeaderFooter(TCanvas& canvas, THTMLViewer& source, int xl, int xr, int bottomAt, int topAt,
+                      bool header) {
     const int width = xr - xl;
     if (width < 8) {
         return;

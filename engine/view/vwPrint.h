@@ -33,7 +33,7 @@ struct TPrintArea {
     int F = 0;          // logical units per printed inch
     int LeftDots = 0, RightDots = 0, TopDots = 0, BottomDots = 0;
     int WidthDots = 0, HeightDots = 0;
-    int L = 0, W = 0, T = 0, Ht = 0; // the print area, logical
+    int L = 0, W = 0, T = 0, Ht = 0;   // the print area, logical
     int PageWidth = 0, PageHeight = 0; // the printable area, logical
 };
 

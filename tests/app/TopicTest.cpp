@@ -3,6 +3,7 @@
 // the history buttons, frame sets with targeted links, pictures shown alone, missing
 // topics and web addresses in the contents.
 
+#include "app/CustomDialogs.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
 #include "engine/view/FramView.h"
@@ -11,7 +12,6 @@
 #include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/ClassRegistry.h"
-#include "app/CustomDialogs.h"
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"

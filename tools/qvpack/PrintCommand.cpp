@@ -168,13 +168,14 @@ int RunPrint(const Args& args, std::ostream& out, std::ostream& err) {
                 BadInput("no topics to print in " + where);
             }
             std::vector<TPdfOutlineItem> outline;
-            pages = PrintBookTopics(*pdf, book, topics, settings, defaults,
-                                    [&err](int page, bool&) {
-                                        if (page > 0 && page % 10 == 0) {
-                                            err << "qvpack: page " << page << "\r" << std::flush;
-                                        }
-                                    },
-                                    &outline);
+            pages = PrintBookTopics(
+                *pdf, book, topics, settings, defaults,
+                [&err](int page, bool&) {
+                    if (page > 0 && page % 10 == 0) {
+                        err << "qvpack: page " << page << "\r" << std::flush;
+                    }
+                },
+                &outline);
             // The PDF's bookmarks follow the contents tree.
             pdf.reset();
             if (pages > 0) {

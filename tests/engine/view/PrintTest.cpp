@@ -239,8 +239,10 @@ TEST_F(PagePrint, TableRowsAreNeverCutAndHeaderAndFooterRowsRepeat) {
                 const auto green = Runs(page, x, clLime);
                 const auto blue = Runs(page, x, clBlue);
                 int lastBody = 0;
-                for (const auto& r : green) lastBody = std::max(lastBody, r.first + r.second);
-                for (const auto& r : blue) lastBody = std::max(lastBody, r.first + r.second);
+                for (const auto& r : green)
+                    lastBody = std::max(lastBody, r.first + r.second);
+                for (const auto& r : blue)
+                    lastBody = std::max(lastBody, r.first + r.second);
                 EXPECT_EQ(feet[0].first, lastBody) << "right below the last body row";
             }
         }

@@ -3,8 +3,8 @@
 // Pages are small files in a temporary folder, laid out with the fixed-metrics font (at
 // 12 points a character is 8 pixels wide and a line 16 pixels high).
 
-#include "engine/parse/EngineSettings.h"
 #include "engine/layout/ImageObj.h"
+#include "engine/parse/EngineSettings.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerDocument.h"
 #include "engine/view/ViewerHitTest.h"
