@@ -2,6 +2,8 @@
 
 #include "platform/Exception.h"
 
+// The library's smart-pointer transition: use its newer interface only.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
