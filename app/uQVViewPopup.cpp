@@ -135,8 +135,9 @@ void TFrmPopup::PaintShadow(int w, int h) {
         }
         return pixels;
     };
-    SetShadow(strip(TShadowStrip::Right, rightShadowRect_), rightShadowRect_,
-              strip(TShadowStrip::Bottom, bottomShadowRect_), bottomShadowRect_, w, h);
+    std::unique_ptr<TBitmap> right = strip(TShadowStrip::Right, rightShadowRect_);
+    std::unique_ptr<TBitmap> bottom = strip(TShadowStrip::Bottom, bottomShadowRect_);
+    SetShadow(std::move(right), rightShadowRect_, std::move(bottom), bottomShadowRect_, w, h);
 }
 
 void TFrmPopup::FormDeactivate(TComponent*) {
@@ -215,6 +216,11 @@ TFrmPopup* OpenPopupTopic(TFrmMain& main, const std::string& name, bool centred)
     TFrameViewer* view = main.View();
     if (book == nullptr || view == nullptr) {
         return nullptr;
+    }
+    // One popup at a time. The old one goes first, so that it hands the program's
+    // deactivate handler back before the new one takes it over.
+    if (TFrmPopup* old = CurrentPopup()) {
+        old->Close();
     }
     auto* popup = TComponent::Create<TFrmPopup>(&main, main);
     popup->SetCentred(centred);

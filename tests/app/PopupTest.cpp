@@ -286,6 +286,11 @@ protected:
         return CurrentPopup();
     }
     std::string Shown() const { return form->View()->Viewers(0)->CurrentFile(); }
+    // Runs what was posted: a close request, then the freeing that closing posts.
+    static void Settle() {
+        Application().ProcessMessages();
+        Application().ProcessMessages();
+    }
 
     TFixedDesktop desktop;
     std::filesystem::path dir;
@@ -329,9 +334,9 @@ TEST_F(PopupTest, APopupLinkShowsItsTopicBelowTheMouseWithAShadowAndEscClosesIt)
     EXPECT_FALSE(shape->Contains({2, h + 2})) << "so does the bottom left one";
 
     std::uint16_t key = 27;
-    popup->KeyDown(key, {});
+    popup->OnKeyDown(popup, key, {}); // what the window sees first of every key
     EXPECT_FALSE(popup->Visible());
-    Application().ProcessMessages();
+    Settle();
     EXPECT_EQ(CurrentPopup(), nullptr) << "closed and freed";
 }
 
@@ -344,13 +349,13 @@ TEST_F(PopupTest, CentredWideAndPictureEntriesAndTheAboutPage) {
     EXPECT_EQ(popup->Left(), (1024 - popup->Width() - 6) / 2);
     EXPECT_EQ(popup->Top(), (768 - popup->Height() - 6) / 2);
     popup->Close();
-    Application().ProcessMessages();
+    Settle();
 
     popup = Click("popup", "PIC.png");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->Viewer()->DocumentSource(), "<img src=\"pic.png\">") << "the picture alone";
     popup->Close();
-    Application().ProcessMessages();
+    Settle();
 
     form->ExecCommand("about");
     popup = CurrentPopup();
@@ -361,19 +366,17 @@ TEST_F(PopupTest, CentredWideAndPictureEntriesAndTheAboutPage) {
 }
 
 TEST_F(PopupTest, ClickingElsewhereOrLeavingTheProgramClosesItAfterTheEvent) {
-    TFrmPopup* popup = Click("popup", "note.htm");
-    ASSERT_NE(popup, nullptr);
     bool outerRan = false;
     Application().SetOnDeactivate([&] { outerRan = true; });
-    popup->Close();
-    Application().ProcessMessages();
-
-    // The handler in place before the popup comes back when it closes.
-    popup = Click("popup", "note.htm");
+    // The handler in place before the popup comes back when it closes, even after a
+    // second popup link replaced the first popup.
+    Click("popup", "b.htm");
+    TFrmPopup* popup = Click("popup", "note.htm");
+    EXPECT_FALSE(popup->Viewer()->DocumentSource().empty());
     Application().Deactivated();
     EXPECT_FALSE(outerRan) << "the popup took the deactivation";
     EXPECT_EQ(CurrentPopup(), popup) << "closing is posted, not done inside the event";
-    Application().ProcessMessages();
+    Settle();
     EXPECT_EQ(CurrentPopup(), nullptr);
     Application().Deactivated();
     EXPECT_TRUE(outerRan);
@@ -383,7 +386,7 @@ TEST_F(PopupTest, ClickingElsewhereOrLeavingTheProgramClosesItAfterTheEvent) {
     ASSERT_NE(popup, nullptr);
     popup->OnClickElsewhere(popup);
     popup->FormDeactivate(popup); // a second request does no harm
-    Application().ProcessMessages();
+    Settle();
     EXPECT_EQ(CurrentPopup(), nullptr);
 }
 
@@ -398,7 +401,7 @@ TEST_F(PopupTest, LinksInsideThePopupGoToTheMainWindow) {
     popup->Viewer()->HotSpotClick("b.htm");
     EXPECT_EQ(Shown(), "b.htm");
     EXPECT_EQ(form->CurrentTopic(), "b.htm");
-    Application().ProcessMessages();
+    Settle();
     EXPECT_EQ(CurrentPopup(), nullptr) << "following a topic closes the popup";
 
     popup = Click("popup", "note.htm");
@@ -418,7 +421,7 @@ TEST_F(PopupTest, TheWindowCommands) {
 
     form->ExecCommand("CLOSE");
     EXPECT_TRUE(form->Visible()) << "the close request is posted";
-    Application().ProcessMessages();
+    Settle();
     EXPECT_FALSE(form->Visible());
     EXPECT_TRUE(Application().Terminated()) << "the program ends with its window";
 }
