@@ -3,6 +3,7 @@
 // between topics.
 
 #include "app/LinkKinds.h"
+#include "app/uQVViewPopup.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
 #include "engine/parse/UrlHelpers.h"
@@ -10,6 +11,7 @@
 #include "engine/view/FramView.h"
 #include "engine/view/LinkPaths.h"
 #include "navpane/QVPagecontrol.h"
+#include "navpane/QVShapeImage.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
 #include "platform/Shell.h"
@@ -138,10 +140,9 @@ void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& tar
     std::string name = lower.substr(0, lower.find('#'));
     if (docFile_ != nullptr && docFile_->EntryExists(name)) {
         if (IsPopupTarget(target)) {
-            // Until the popup window joins, a popup topic shows in the view itself.
+            // The anchor is not used: a popup shows its topic from the top.
+            OpenPopupTopic(*this, name, SameTextAscii(target, "PopupCenter"));
             handled = true;
-            LoadTopic(url);
-            SyncTopic(url);
         } else if (sender == view_) {
             SyncTopic(url);
         }
@@ -296,10 +297,23 @@ void TFrmMain::RunCommandWord(const std::string& text) {
         PrintTopic();
     } else if (word == "PRINTPREVIEW") {
         PreviewTopic();
+    } else if (word == "ABOUT") {
+        // Shown as a popup link to the about page would show it, at the mouse.
+        bool handled = false;
+        VIEWHotSpotTargetClick(view_, "Popup", "|ABOUT", handled);
     } else if (word == "CLOSE") {
-        Close();
+        // Posted: the command may come while start-up is still running, before the
+        // message loop that ends the program with the window.
+        PostClose();
+    } else if (word == "MINIMIZE") {
+        SetWindowState(wsMinimized);
+    } else if (word == "MAXIMIZE") {
+        SetWindowState(WindowState() == wsMaximized ? wsNormal : wsMaximized);
+        // The window's outline follows the controls at their new places.
+        Application().ProcessMessages();
+        TQVShapeImage::ReshapeAll();
+        Invalidate();
     }
-    // PRINT, ABOUT, MINIMIZE and MAXIMIZE join with printing and the popup window.
 }
 
 } // namespace qv

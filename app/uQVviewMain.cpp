@@ -74,6 +74,13 @@ void TFrmMain::FormCreate(TComponent*) {
 
 void TFrmMain::FormDestroy(TComponent*) { CloseFile(); }
 
+void TFrmMain::DoClose(TCloseAction& action) {
+    TForm::DoClose(action);
+    if (action != caNone && action != caMinimize) {
+        Application().Terminate();
+    }
+}
+
 void TFrmMain::SetBusyCursor(bool busy) { Screen().SetCursor(busy ? crHourGlass : crDefault); }
 
 void TFrmMain::Fatal(const std::string& text) {

@@ -120,6 +120,10 @@ public:
     const std::string& LocalLinkClickWav() const { return localLinkClickWav_; }
     const std::string& HttpLinkClickWav() const { return httpLinkClickWav_; }
 
+protected:
+    // The program ends with its main window, whatever other windows are still open.
+    void DoClose(TCloseAction& action) override;
+
 private:
     [[noreturn]] void Fatal(const std::string& text);
     [[noreturn]] void FatalDialog(const std::string& text, const std::string& okCaption,

@@ -74,6 +74,34 @@ void TApplication::Terminate() {
     }
 }
 
+void TApplication::SetOnDeactivate(std::function<void()> handler) {
+    onDeactivate_ = std::move(handler);
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (watchingState_ || gui == nullptr) {
+        return;
+    }
+    watchingState_ = true;
+    QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui,
+                     [this](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive) {
+                             Deactivated();
+                         }
+                     });
+}
+
+void TApplication::Deactivated() {
+    if (!onDeactivate_) {
+        return;
+    }
+    // The handler may replace itself; it runs from a copy.
+    const std::function<void()> handler = onDeactivate_;
+    try {
+        handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
 void TApplication::HandleException(std::exception_ptr error) {
     if (OnException) {
         try {

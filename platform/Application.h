@@ -30,6 +30,14 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // The program lost the keyboard to another program. The handler is swapped by whoever
+    // needs it for a while (a popup window), who puts the old one back afterwards.
+    const std::function<void()>& OnDeactivate() const { return onDeactivate_; }
+    void SetOnDeactivate(std::function<void()> handler);
+    // Runs the deactivate handler, as the window system does when another program takes
+    // the keyboard.
+    void Deactivated();
+
     // Called with the exception an event handler raised; by default the message goes to
     // standard error. No exception ever reaches the window system.
     void HandleException(std::exception_ptr error);
@@ -38,6 +46,8 @@ public:
 private:
     std::string title_;
     bool terminated_ = false;
+    bool watchingState_ = false;
+    std::function<void()> onDeactivate_;
 };
 
 TApplication& Application();

@@ -12,6 +12,7 @@
 #include "platform/qt/QtConvert.h"
 
 #include <optional>
+#include <vector>
 
 #include <QApplication>
 #include <QRegion>
@@ -20,6 +21,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -367,6 +369,10 @@ void TForm::Close() {
     impl_->window->close();
 }
 
+void TForm::PostClose() {
+    QTimer::singleShot(0, impl_->window, [window = impl_->window]() { window->close(); });
+}
+
 void TForm::Release() {
     if (Owner() == nullptr) {
         return;
@@ -462,8 +468,37 @@ void TForm::BringToFrontWindow() {
 }
 
 bool TForm::SaveScreenshot(const std::string& fileName) const {
-    const QPixmap picture = impl_->window->grab();
-    return !picture.isNull() && picture.save(ToQString(fileName), "PNG");
+    QWidget* window = impl_->window;
+    const QPixmap picture = window->grab();
+    if (picture.isNull()) {
+        return false;
+    }
+    std::vector<QWidget*> floating;
+    QRect area(window->pos(), picture.deviceIndependentSize().toSize());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() &&
+            (top->windowFlags() & Qt::WindowStaysOnTopHint) != 0 &&
+            dynamic_cast<TFormWindow*>(top) != nullptr) {
+            floating.push_back(top);
+            area = area.united(top->geometry());
+        }
+    }
+    if (floating.empty()) {
+        return picture.save(ToQString(fileName), "PNG");
+    }
+    QImage canvas(area.size(), QImage::Format_RGB32);
+    canvas.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&canvas);
+    painter.drawPixmap(window->pos() - area.topLeft(), picture);
+    for (QWidget* top : floating) {
+        const QPoint at = top->pos() - area.topLeft();
+        // A shaped window shows only inside its outline.
+        painter.setClipRegion(top->mask().isEmpty() ? QRegion(QRect(at, top->size()))
+                                                    : top->mask().translated(at));
+        painter.drawPixmap(at, top->grab());
+    }
+    painter.end();
+    return canvas.save(ToQString(fileName), "PNG");
 }
 
 void TForm::WindowResized(int clientWidth, int clientHeight) {

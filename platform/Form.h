@@ -71,6 +71,9 @@ public:
 
     void SetVisible(bool value) override;
     void Close();
+    // Closes the form from the message loop, once the current handler has returned, so that
+    // a handler of the form itself never sees it go away under its feet.
+    void PostClose();
     // Frees the form from the message loop, once the current handler has returned.
     void Release();
     // Shows the form modally and returns when ModalResult becomes non-zero or the form
@@ -92,7 +95,9 @@ public:
     void SetWindowRegion(const TRegion* region);
     const TRegion* WindowRegion() const;
 
-    // Renders the window into a PNG file; false when the file cannot be written.
+    // Renders the window into a PNG file; false when the file cannot be written. Windows of
+    // the program that float over it (popups) are drawn in too, and the picture grows to
+    // hold them.
     bool SaveScreenshot(const std::string& fileName) const;
 
     TNotifyEvent OnCreate;
