@@ -353,9 +353,23 @@ int TFrameViewer::SingleViewerPosition(const TFrameSet& set) const {
 
 void TFrameViewer::ShowFrameSet(TFrameSet* set) {
     TFrameSet* old = FCurrentFrameSet;
+    // The keys stay with the page: a reader paging through topics goes on paging.
+    bool hadFocus = false;
+    if (old != nullptr && old != set) {
+        for (const THTMLViewer* viewer : old->Viewers) {
+            hadFocus = hadFocus || viewer->Focused();
+        }
+    }
     FCurrentFrameSet = set;
     set->SetVisible(true);
     set->BringToFront();
+    if (hadFocus && !set->Viewers.empty()) {
+        THTMLViewer* viewer =
+            set->FocusedViewer != nullptr ? set->FocusedViewer : set->Viewers.front();
+        if (viewer->CanFocus()) {
+            viewer->SetFocus();
+        }
+    }
     if (old != nullptr && old != set) {
         old->SetVisible(false);
     }
