@@ -127,6 +127,7 @@ protected:
         form = std::make_unique<TFrmMain>(nullptr);
         form->SetStartArguments(path, "");
         form->FormCreate(form.get());
+        Application().ProcessMessages(); // the window becomes the active one
         view = form->View();
         pane = form->NavPane();
         ASSERT_NE(view, nullptr);
@@ -277,6 +278,7 @@ TEST_F(ReaderInputTest, TheReadersKeysGoBackForwardResizeAndClose) {
     PressKey(*Page(), VK_LEFT, SetOf(ssAlt));
     EXPECT_EQ(Shown(), "b.htm");
     EXPECT_EQ(Selected(), "Second");
+    EXPECT_TRUE(Page()->Focused()) << "the keys stay with the page shown";
     PressKey(*Page(), VK_BACK);
     EXPECT_EQ(Shown(), "index.htm");
     PressKey(*Page(), VK_BACK, SetOf(ssShift));
