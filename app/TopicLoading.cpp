@@ -207,10 +207,12 @@ void TFrmMain::KeywordListClick(TComponent* sender) {
     const int count = keywordMenu_->Items()->Count();
     if (count == 1) {
         keywordmenuClick(keywordMenu_->Items()->Items(0));
-    } else if (count > 1) {
-        const TPoint at = list->ClientToScreen(
-            {list->Width() * 2 / 3 + list->Left(),
-             (list->ItemIndex() - list->TopIndex()) * list->ItemHeight()});
+    } else if (count > 1 && !navPane_->KeywordBrowsing()) {
+        // A reader arrowing through the list passes such keywords by; Enter or a click
+        // opens the choice of topics.
+        const TPoint at =
+            list->ClientToScreen({list->Width() * 2 / 3 + list->Left(),
+                                  (list->ItemIndex() - list->TopIndex()) * list->ItemHeight()});
         keywordMenu_->Popup(at.X, at.Y);
     }
 }

@@ -3,6 +3,7 @@
 // between topics.
 
 #include "app/LinkKinds.h"
+#include "app/ReaderKeys.h"
 #include "app/uQVViewPopup.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
@@ -86,6 +87,25 @@ void TFrmMain::ConnectView() {
     view_->OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) {
         VIEWKeyDown(s, key, shift);
     };
+    view_->OnMouseDown = [this](TComponent* s, TMouseButton button, TShiftState shift, int x,
+                                int y) { VIEWMouseDown(s, button, shift, x, y); };
+    view_->OnMouseMove = [this](TComponent* s, TShiftState shift, int x, int y) {
+        VIEWMouseMove(s, shift, x, y);
+    };
+    view_->OnMouseUp = [this](TComponent* s, TMouseButton button, TShiftState shift, int x, int y) {
+        VIEWMouseUp(s, button, shift, x, y);
+    };
+    view_->OnObjectClick = [this](TComponent* s, TFormControlObj* obj, const std::string& text) {
+        VIEWObjectClick(s, obj, text);
+    };
+    view_->OnFormSubmit = [this](TComponent* s, const std::string& action,
+                                 const std::string& target, const std::string& encType,
+                                 const std::string& method,
+                                 const std::vector<std::string>& results) {
+        VIEWFormSubmit(s, action, target, encType, method, results);
+    };
+    // The reader's keys (back, forward, text size, close) work wherever the focus is.
+    SetKeyPreview(true);
     if (menu == nullptr) {
         return;
     }
@@ -210,8 +230,15 @@ void TFrmMain::VIEWMenuClick(TComponent* sender) {
 
 void TFrmMain::VIEWKeyDown(TComponent* sender, std::uint16_t& key, TShiftState shift) {
     auto* viewer = dynamic_cast<THTMLViewer*>(sender);
-    if (viewer == nullptr || view_ == nullptr || view_->NoSelect() ||
-        shift != (1u << ssCtrl)) {
+    if (viewer == nullptr || view_ == nullptr) {
+        return;
+    }
+    if (const std::string_view command = PageKeyCommand(key, shift); !command.empty()) {
+        key = 0;
+        ExecCommand(std::string(command));
+        return;
+    }
+    if (view_->NoSelect() || shift != (1u << ssCtrl)) {
         return;
     }
     if (key == 65 || key == 97) {

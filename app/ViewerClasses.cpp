@@ -51,6 +51,12 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     main.Method("VIEWMenuClick", &TFrmMain::VIEWMenuClick);
     main.Method("VIEWKeyDown", &TFrmMain::VIEWKeyDown);
     main.Method("ExecuteScript", &TFrmMain::ExecuteScript);
+    main.Method("VIEWPanelCreate", &TFrmMain::VIEWPanelCreate);
+    main.Method("VIEWMouseDown", &TFrmMain::VIEWMouseDown);
+    main.Method("VIEWMouseMove", &TFrmMain::VIEWMouseMove);
+    main.Method("VIEWMouseUp", &TFrmMain::VIEWMouseUp);
+    main.Method("VIEWObjectClick", &TFrmMain::VIEWObjectClick);
+    main.Method("VIEWFormSubmit", &TFrmMain::VIEWFormSubmit);
 }
 
 } // namespace qv

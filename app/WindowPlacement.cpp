@@ -21,16 +21,28 @@ int ScaleBy1024(int screen, std::int32_t value) {
 }
 
 TPlacement PlaceWindow(const TPlacementRequest& r) {
-    // Integer division truncating toward zero, as the window may be wider than the screen.
-    const int left = r.Left == -1 ? (r.ScreenWidth - r.WindowWidth) / 2 : ScaleBy1024(r.ScreenWidth, r.Left);
-    const int top = r.Top == -1 ? (r.ScreenHeight - r.WindowHeight) / 2 : ScaleBy1024(r.ScreenHeight, r.Top);
+    // A sizeable window takes the configured size, but no more than the screen; any other
+    // keeps the template's.
+    int width = r.WindowWidth;
+    int height = r.WindowHeight;
     if (r.Sizeable) {
-        return {left, top, r.Width == -1 ? r.WindowWidth : ScaleBy1024(r.ScreenWidth, r.Width),
-                r.Height == -1 ? r.WindowHeight : ScaleBy1024(r.ScreenHeight, r.Height)};
+        if (r.Width != -1) {
+            width = ScaleBy1024(r.ScreenWidth, r.Width);
+        }
+        if (r.Height != -1) {
+            height = ScaleBy1024(r.ScreenHeight, r.Height);
+        }
+        width = std::min(width, r.ScreenWidth);
+        height = std::min(height, r.ScreenHeight);
     }
-    return {std::max(0, std::min(left, r.ScreenWidth - r.WindowWidth)),
-            std::max(0, std::min(top, r.ScreenHeight - r.WindowHeight)), r.WindowWidth,
-            r.WindowHeight};
+    // Centred with the size the window gets, and never past an edge of the screen: a
+    // title bar off screen cannot be grabbed to bring the window back.
+    const int left =
+        r.Left == -1 ? (r.ScreenWidth - width) / 2 : ScaleBy1024(r.ScreenWidth, r.Left);
+    const int top =
+        r.Top == -1 ? (r.ScreenHeight - height) / 2 : ScaleBy1024(r.ScreenHeight, r.Top);
+    return {std::max(0, std::min(left, r.ScreenWidth - width)),
+            std::max(0, std::min(top, r.ScreenHeight - height)), width, height};
 }
 
 } // namespace qv

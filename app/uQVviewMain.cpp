@@ -148,6 +148,12 @@ void TFrmMain::OpenFile(const std::string& fileName, const std::string& command)
     Show();
     SetBusyCursor(false);
     ExecCommand(run);
+    // Back and Forward show from the start whether they can be used.
+    VIEWHistoryChange(this);
+    // The page takes the keys, unless the command opened the Index or Search page.
+    if (navPane_ == nullptr || navPane_->TabIndex() <= 0) {
+        FocusTopic();
+    }
     opening_ = false;
 }
 

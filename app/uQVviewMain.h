@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -25,6 +26,7 @@ class TStatusBar;
 class TTimer;
 class TClassRegistry;
 class ThvPanel;
+class TFormControlObj;
 
 // Start-up ended after its message was shown: the process ends with status 1.
 // Detail, when there is one, says what went wrong beneath the message (for authors; it
@@ -89,6 +91,23 @@ public:
                          const std::string& src, ThvPanel* panel);
     void ExecuteScript(TComponent* sender, const std::string& name, const std::string& language,
                        const std::string& script);
+
+    // Dragging the page with the mouse when text selection is off (DragScrolling.cpp).
+    void VIEWMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void VIEWMouseMove(TComponent* sender, TShiftState shift, int x, int y);
+    void VIEWMouseUp(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y);
+    bool DragScrolling() const { return dragScrolling_; }
+
+    // Form buttons that act as links, and form submits (FormLinks.cpp).
+    void VIEWObjectClick(TComponent* sender, TFormControlObj* obj, const std::string& onClick);
+    void VIEWFormSubmit(TComponent* sender, const std::string& action, const std::string& target,
+                        const std::string& encType, const std::string& method,
+                        const std::vector<std::string>& results);
+
+    // Reader's keys that work wherever the focus is (ReaderKeys.cpp).
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    // Gives the keyboard to the page shown, so that paging keys work at once.
+    void FocusTopic();
 
     // The document and command FormCreate takes; set from the command line before.
     void SetStartArguments(const std::string& documentFile, const std::string& command) {
@@ -166,6 +185,9 @@ private:
     std::unique_ptr<TForm> splashForm_;
     std::unique_ptr<TMemoryStream> soundBuffer_;
     std::string lastCommand_;
+    bool dragScrolling_ = false;
+    int dragLastY_ = 0;
+    TCursor savedCursor_ = crDefault;
 };
 
 // Registers the main window and its published methods, and every class a template may

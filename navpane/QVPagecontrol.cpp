@@ -102,6 +102,7 @@ void TQVPagecontrol::CreateChildren() {
             OnKeywordClick(indexList_);
         }
     };
+    HookIndexKeys();
 
     searchEdit_ = TComponent::Create<TEdit>(this);
     searchButton_ = TComponent::Create<TButton>(this);
@@ -375,12 +376,14 @@ void TQVPagecontrol::ShowContents() {
 void TQVPagecontrol::ShowIndex() {
     if (indexVisible_) {
         SetTabIndex(kIndexPage);
+        FocusPage();
     }
 }
 
 void TQVPagecontrol::ShowSearch() {
     if (searchVisible_) {
         SetTabIndex(kSearchPage);
+        FocusPage();
     }
 }
 

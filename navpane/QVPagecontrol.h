@@ -83,6 +83,12 @@ public:
     // Runs the full-text search for the text of SearchEdit into SearchList.
     void SearchTopics();
 
+    // True while OnKeywordClick reports a keyword the reader moved to with the arrow keys
+    // rather than chose (a click, Enter, or ShowKeyword).
+    bool KeywordBrowsing() const { return keywordBrowsing_; }
+    // Gives the keyboard to the active page: the tree, or the word box of Index or Search.
+    void FocusPage();
+
     TDataChangeEvent OnContentChange;
     TNotifyEvent OnKeywordClick;
     TNotifyEvent OnSearchResultClick;
@@ -133,6 +139,8 @@ private:
     void LoadContents();
     void LoadKeywords();
     void IndexEditChange();
+    // Keys of the Index page's word box and list (QVPagecontrolKeys.cpp).
+    void HookIndexKeys();
     void TreeChange(TTreeNode* node);
     void TreeMouseDown(TMouseButton button, int x, int y);
     void TreeImageWanted(TTreeNode* node);
@@ -171,6 +179,7 @@ private:
     bool constructing_ = true;
     bool childrenPlaced_ = false;
     bool selectingTopic_ = false;
+    bool keywordBrowsing_ = false;
 };
 
 } // namespace qv

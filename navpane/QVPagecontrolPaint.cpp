@@ -193,6 +193,7 @@ void TQVPagecontrol::MouseDown(TMouseButton button, TShiftState shift, int x, in
     for (int page = 0; page < 3; ++page) {
         if (Contains(tabRects_[static_cast<std::size_t>(page)], x, y)) {
             SetTabIndex(page);
+            FocusPage();
             return;
         }
     }

@@ -229,9 +229,12 @@ void TControl::ApplyFont() {
             widget_->setFont(TextMetrics().Face(*font_).Qt().Font);
             QPalette palette = widget_->palette();
             const QColor text = ToQColor(font_->Color(), clBlack);
-            palette.setColor(QPalette::WindowText, text);
-            palette.setColor(QPalette::Text, text);
-            palette.setColor(QPalette::ButtonText, text);
+            // The disabled group keeps the style's grey: a disabled button must look so.
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                palette.setColor(group, QPalette::WindowText, text);
+                palette.setColor(group, QPalette::Text, text);
+                palette.setColor(group, QPalette::ButtonText, text);
+            }
             widget_->setPalette(palette);
         }
     } catch (...) {

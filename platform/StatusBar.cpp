@@ -2,6 +2,7 @@
 
 #include "platform/qt/Frame3D.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 namespace qv {
@@ -82,13 +83,35 @@ TRect TStatusBar::PanelRect(int index) const {
     return {left, 2, std::max(right - 2, left), ClientHeight()};
 }
 
+int TStatusBar::MinimumHeight() const {
+    if (Handle() == nullptr) {
+        return 0;
+    }
+    // The top margin, two edge lines and a pixel of air above and below the text.
+    return QFontMetrics(Handle()->font()).height() + 6;
+}
+
+void TStatusBar::SetBounds(int left, int top, int width, int height) {
+    TWinControl::SetBounds(left, top, width, std::max(height, MinimumHeight()));
+}
+
+void TStatusBar::FontChanged() {
+    TWinControl::FontChanged();
+    if (Height() < MinimumHeight()) {
+        SetBounds(Left(), Top(), Width(), Height());
+    }
+}
+
 void TStatusBar::PaintHandle(QPainter& painter) {
     const TColor colorValue = EffectiveColor();
     painter.fillRect(0, 0, Width(), Height(),
                      ToQColor(colorValue == clDefault ? clBtnFace : colorValue));
     painter.setFont(Handle()->font());
-    painter.setPen(Handle()->palette().color(QPalette::WindowText));
-    auto drawText = [&painter](QRect rect, const std::string& text, TAlignment alignment) {
+    const QColor textColor = Handle()->palette().color(QPalette::WindowText);
+    auto drawText = [&painter, textColor](QRect rect, const std::string& text,
+                                          TAlignment alignment) {
+        // The edges leave their own pens behind.
+        painter.setPen(textColor);
         rect.adjust(2, 0, -2, 0);
         const int h = alignment == taRightJustify ? Qt::AlignRight
                       : alignment == taCenter     ? Qt::AlignHCenter

@@ -70,9 +70,14 @@ public:
 
     // Rectangle of a panel in client coordinates.
     TRect PanelRect(int index) const;
+    // The least height that shows a line of text in the bar's font whole.
+    int MinimumHeight() const;
+    // The bar is never lower than MinimumHeight, whatever a template says.
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     void PaintHandle(QPainter& painter) override;
+    void FontChanged() override;
 
 private:
     TStatusPanels panels_{this};

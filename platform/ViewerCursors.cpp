@@ -42,6 +42,7 @@ void RegisterViewerCursors() {
     Screen().RegisterCursor(UpDownCursor, PanCursor(true, true));
     Screen().RegisterCursor(UpOnlyCursor, PanCursor(true, false));
     Screen().RegisterCursor(DownOnlyCursor, PanCursor(false, true));
+    Screen().RegisterCursor(DragScrollCursor, QCursor(Qt::ClosedHandCursor));
 }
 
 } // namespace qv

@@ -530,6 +530,11 @@ private:
     void FreeRetired();
     void DeleteHistoryEntry(std::size_t index);
     void ShowFrameSet(TFrameSet* set);
+    // Whether a viewer of the page shown has the keyboard focus.
+    bool PageHasFocus() const;
+    // Gives the keys back to the page shown when loading took them away: a reader paging
+    // through topics goes on paging.
+    void KeepKeysWithPage();
     int SingleViewerPosition(const TFrameSet& set) const;
 
     TFrameSet* FCurrentFrameSet = nullptr;
@@ -541,6 +546,7 @@ private:
     std::vector<std::string> VisitedList;
     std::unique_ptr<TStringBitmapList> FImageCache;
     int FLoading = 0; // nesting depth of loads under way
+    bool FKeysWithPage = false; // the page had the keys when the outer load began
     bool FProcessingReported = false;
     std::vector<THTMLViewer*> BusyViewers;
     std::string FLinkTarget;

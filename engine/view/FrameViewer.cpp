@@ -308,9 +308,38 @@ void TFrameViewer::SetfvOptions(TFrameViewerOptions value) {
 // ---- busy state ----
 
 void TFrameViewer::SetLoading(bool value) {
+    if (value && FLoading == 0) {
+        FKeysWithPage = PageHasFocus();
+    }
     // Loading nests: a link click opens a page, which is busy in its own right.
     FLoading = value ? FLoading + 1 : std::max(FLoading - 1, 0);
     ReportBusy();
+    if (!value && FLoading == 0 && FKeysWithPage) {
+        FKeysWithPage = false;
+        KeepKeysWithPage();
+    }
+}
+
+bool TFrameViewer::PageHasFocus() const {
+    if (FCurrentFrameSet == nullptr) {
+        return false;
+    }
+    return std::any_of(FCurrentFrameSet->Viewers.begin(), FCurrentFrameSet->Viewers.end(),
+                       [](const THTMLViewer* viewer) { return viewer->Focused(); });
+}
+
+void TFrameViewer::KeepKeysWithPage() {
+    if (FCurrentFrameSet == nullptr || FCurrentFrameSet->Viewers.empty() || PageHasFocus()) {
+        return;
+    }
+    const std::vector<THTMLViewer*>& viewers = FCurrentFrameSet->Viewers;
+    THTMLViewer* viewer = FocusedViewer();
+    if (std::find(viewers.begin(), viewers.end(), viewer) == viewers.end()) {
+        viewer = viewers.front();
+    }
+    if (viewer->CanFocus()) {
+        viewer->SetFocus();
+    }
 }
 
 void TFrameViewer::ReportBusy() {

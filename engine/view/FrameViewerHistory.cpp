@@ -124,6 +124,7 @@ void TFrameViewer::GoToHistoryIndex(int index) {
         IsBusy()) {
         return;
     }
+    const bool keysWithPage = PageHasFocus();
     const auto from = static_cast<std::size_t>(FHistoryIndex);
     const auto to = static_cast<std::size_t>(index);
     TFrameSet* current = FCurrentFrameSet;
@@ -145,6 +146,9 @@ void TFrameViewer::GoToHistoryIndex(int index) {
         current->Viewers.front()->SetPosition(static_cast<std::uint32_t>(Positions[to]));
     }
     FHistoryIndex = index;
+    if (keysWithPage) {
+        KeepKeysWithPage();
+    }
     HistoryChanged();
     CheckVisitedLinks();
 }

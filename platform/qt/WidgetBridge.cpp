@@ -1,5 +1,7 @@
 #include "platform/qt/WidgetBridge.h"
 
+#include "platform/KeyInput.h"
+
 #include "platform/CanvasImpl.h"
 #include "platform/Font.h"
 #include "platform/Form.h"
@@ -329,6 +331,10 @@ std::uint16_t TWidgetEvents::VirtualKeyOf(const QKeyEvent* event) {
         return VK_ADD;
     case Qt::Key_Minus:
         return VK_SUBTRACT;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
+    case Qt::Key_Underscore:
+        return VK_OEM_MINUS;
     default:
         return 0;
     }

@@ -56,13 +56,23 @@ TEST(WindowPlacement, ScalesCentresAndKeepsFixedWindowsOnScreen) {
     EXPECT_EQ(p.Width, 698);
     EXPECT_EQ(p.Height, 367);
 
-    r.Left = 512;
+    // The configured size, and the window is centred with it.
+    r = {1280, 1024, 800, 600};
     r.Width = 800;
     r.Height = 700;
     p = PlaceWindow(r);
-    EXPECT_EQ(p.Left, 960);
+    EXPECT_EQ(p.Width, 1000);
+    EXPECT_EQ(p.Height, 700);
+    EXPECT_EQ(p.Left, (1280 - 1000) / 2);
+    EXPECT_EQ(p.Top, (1024 - 700) / 2);
+
+    // Never past an edge: a left edge that would push the window off the screen moves in.
+    r = {1920, 1080, 698, 367};
+    r.Left = 512;
+    r.Width = 800;
+    p = PlaceWindow(r);
     EXPECT_EQ(p.Width, 1500);
-    EXPECT_EQ(p.Height, 738);
+    EXPECT_EQ(p.Left, 1920 - 1500);
 
     // Not sizeable: keeps its size and stays inside the screen.
     r = {1024, 768, 800, 600, false, 900, -50};
@@ -71,9 +81,14 @@ TEST(WindowPlacement, ScalesCentresAndKeepsFixedWindowsOnScreen) {
     EXPECT_EQ(p.Top, 0);
     EXPECT_EQ(p.Width, 800);
 
-    // A window wider than the screen, centred, sits at a negative left edge.
+    // Larger than the screen: a sizeable window shrinks to it, a fixed one sits at 0.
     r = {640, 480, 700, 300};
-    EXPECT_EQ(PlaceWindow(r).Left, -30);
+    p = PlaceWindow(r);
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Width, 640);
+    r.Sizeable = false;
+    EXPECT_EQ(PlaceWindow(r).Left, 0);
+    EXPECT_EQ(PlaceWindow(r).Width, 700);
 }
 
 TEST(Password, HashedAndClearPasswordsAreChecked) {

@@ -14,6 +14,9 @@
 #include "platform/TextMetrics.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPalette>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -287,6 +290,37 @@ TEST(StandardControlsTest, StatusBarPanelsTileTheBar) {
     bar->SetSimpleText("Ready");
     EXPECT_EQ(bar->PanelCount(), 0);
     EXPECT_FALSE(form.SaveScreenshot("/nonexistent-dir/shot.png"));
+}
+
+// A status line must be readable: dark text (not the edge's highlight pen), and never lower
+// than a line of its font, whatever height a template gives it.
+TEST(StandardControlsTest, StatusBarTextIsDarkAndWhole) {
+    TForm form(nullptr);
+    form.Font()->SetHeight(-16);
+    auto* bar = TComponent::Create<TStatusBar>(&form);
+    bar->SetParent(&form);
+    bar->SetHeight(12);
+    EXPECT_GE(bar->Height(), QFontMetrics(bar->Handle()->font()).height() + 6);
+    bar->SetSimplePanel(true);
+    bar->SetSimpleText("Wg Wg Wg");
+    const QImage image = bar->Handle()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    EXPECT_LT(darkest, 64);
+}
+
+TEST(StandardControlsTest, DisabledControlsKeepTheStylesGreyText) {
+    TForm form(nullptr);
+    auto* button = TComponent::Create<TButton>(&form);
+    button->SetParent(&form);
+    button->Font()->SetColor(clBlack);
+    const QPalette& palette = button->Handle()->palette();
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_NE(palette.color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
 }
 
 } // namespace
