@@ -152,6 +152,10 @@ void TStyleList::IndexKey(const std::string& key, const TProperties* record) {
 }
 
 TProperties& TStyleList::AddRecord(std::string_view key) {
+    if (RuleCount >= MaxRules) {
+        Dropped = std::make_unique<TProperties>();
+        return *Dropped;
+    }
     TRecords& records = Rules[std::string(key)];
     records.push_back(std::make_unique<TProperties>());
     ++RuleCount;
