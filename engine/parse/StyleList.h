@@ -108,14 +108,18 @@ private:
         }
     };
     using TBuckets = std::unordered_map<std::string, TContextBucket, THash, std::equal_to<>>;
-    static const TContextBucket* Bucket(const TBuckets& b, std::string_view key);
+    const TContextBucket* Bucket(const TBuckets& b, std::string_view key) const;
+    // Contextual rules are appended as they come and put in order when next looked up:
+    // keeping each bucket sorted on every insertion cost quadratic time on large sheets.
+    void SortContextRules() const;
 
     TProperties& Record(std::string_view key);
     TProperties& AddRecord(std::string_view key);
     void IndexKey(const std::string& key, const TProperties* record);
 
     std::unordered_map<std::string, TRecords, THash, std::equal_to<>> Rules;
-    TBuckets TagRules, ClassRules, IDRules, PseudoRules;
+    mutable TBuckets TagRules, ClassRules, IDRules, PseudoRules;
+    mutable bool ContextSorted = true;
     std::unordered_set<std::string> IDs, Classes;
     std::size_t RuleCount = 0;
     // Takes what is set on rules past MaxRules, which nothing reads.
