@@ -3,6 +3,7 @@
 // on any signed overflow) and stay within the engine's budgets.
 
 #include "engine/layout/GIFImage.h"
+#include "engine/layout/GifDecoder.h"
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/ImageLoad.h"
 #include "engine/layout/ImageObj.h"
