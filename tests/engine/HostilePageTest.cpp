@@ -42,8 +42,8 @@ protected:
         TBitmap window(200, 150);
         for (int y : {0, height / 2, height - 10}) {
             doc.YOffset = y;
-            PaintDocumentWindow(window.Canvas(), doc, TRect{0, 0, 200, 150}, 0, 200, 150,
-                                maxWidth, height);
+            PaintDocumentWindow(window.Canvas(), doc, TRect{0, 0, 200, 150}, 0, 200, 150, maxWidth,
+                                height);
         }
         return height;
     }
@@ -163,8 +163,8 @@ protected:
         page.DoLayout(nullptr, 0, 400, 300, maxWidth);
         std::vector<bool> shown;
         for (int i = 0; i < count; ++i) {
-            auto* image = dynamic_cast<TImageObj*>(
-                page.IDNameList.Find(prefix + std::to_string(i)));
+            auto* image =
+                dynamic_cast<TImageObj*>(page.IDNameList.Find(prefix + std::to_string(i)));
             shown.push_back(image != nullptr && image->HasPicture() && !image->Failed());
         }
         return shown;
