@@ -142,6 +142,10 @@ void TGif::Decode(std::string_view bytes) {
                 break;
             }
             if (label == 0x2C) {
+                if (Images.size() >= MaxFrames) {
+                    StoppedBy = gifTooLarge; // the animation keeps its first frames
+                    break;
+                }
                 ReadImage(r);
             } else if (label == 0x21) {
                 ReadExtension(r);

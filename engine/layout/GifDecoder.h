@@ -97,6 +97,9 @@ public:
     // than MaxTotalPixels: forged sizes cannot make the decoder allocate without bound.
     static constexpr std::size_t MaxImagePixels = 25'000'000;
     static constexpr std::size_t MaxTotalPixels = 100'000'000;
+    // Images past this many are not read: a stream of a million tiny frames costs little to
+    // send and a great deal to hold, and no real animation comes near the number.
+    static constexpr std::size_t MaxFrames = 2000;
 
     // Decodes the stream; raises EGifError when not one complete image could be read.
     void Decode(std::string_view bytes);

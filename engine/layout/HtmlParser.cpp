@@ -585,7 +585,8 @@ void THtmlParser::DoFont(bool baseFont) {
     const std::string size = TrimAscii(Attr(S::Size));
     if (!size.empty()) {
         const bool relative = (size[0] == '+' || size[0] == '-') && size.size() > 1;
-        const int value = HtmlNumber(relative ? size.substr(1) : size);
+        // Only 1 to 7 mean anything; the clamp keeps the sum below from overflowing.
+        const int value = std::clamp(HtmlNumber(relative ? size.substr(1) : size), -100, 100);
         if (relative) {
             n = BaseFontSize + (size[0] == '-' ? -value : value);
         } else {

@@ -56,6 +56,10 @@ struct THtmlParseResult {
 // Pages with more links than this get no focus windows for them.
 inline constexpr int MaxFocusLinks = 400;
 
+// START and VALUE of list items are kept within this either way, so counting on from them
+// through every item a page can hold stays inside the integer range.
+inline constexpr int MaxListNumber = 1'000'000'000;
+
 // Builds `text` into `document`, whose rule store holds the defaults already. Bad markup
 // is skipped; a parse error ends the page quietly with what was built so far.
 THtmlParseResult ParseHtml(std::string_view text, TSectionList& document,

@@ -4,6 +4,7 @@
 #include "engine/layout/HtmlParserCore.h"
 
 #include "engine/parse/Colors.h"
+#include "engine/parse/Lengths.h"
 #include "engine/parse/UrlHelpers.h"
 
 namespace qv {
@@ -104,11 +105,12 @@ void THtmlParser::DoHorzLine() {
     using P = TPropIndex;
     ApplyAlign(Reader.Attributes());
     if (const TAttribute* a = FindAttr(S::Size); a != nullptr && a->NumValue > 0) {
-        p.SetIfNotAssigned(P::Height, TPropValue(std::int32_t{a->NumValue}));
+        p.SetIfNotAssigned(P::Height, TPropValue(std::int32_t{ClampPageLength(a->NumValue)}));
     }
     if (const TAttribute* a = FindAttr(S::Width); a != nullptr && !a->Value.empty()) {
         const bool percent = a->Value.find('%') != std::string::npos;
-        p.SetIfNotAssigned(P::Width, TPropValue(std::to_string(a->NumValue) + (percent ? "%" : "px")));
+        const int width = percent ? std::min(a->NumValue, 100) : ClampPageLength(a->NumValue);
+        p.SetIfNotAssigned(P::Width, TPropValue(std::to_string(width) + (percent ? "%" : "px")));
     }
     TColor color = clNone;
     if (const TAttribute* a = FindAttr(S::Color)) {
@@ -134,7 +136,7 @@ void THtmlParser::DoList(TSymbol tag, const TSymbolSet& s) {
     bool plain = false;
     if (tag == S::Ol) {
         if (const TAttribute* a = FindAttr(S::Start); a != nullptr && a->NumValue >= 0) {
-            number = a->NumValue;
+            number = std::min(a->NumValue, MaxListNumber);
         }
         const std::string type = Attr(S::Type);
         typeLetter = type.empty() ? '1' : type[0];
@@ -182,7 +184,7 @@ void THtmlParser::DoList(TSymbol tag, const TSymbolSet& s) {
         } else if (sy == S::Li || sy == S::Dd || sy == S::Dt) {
             if (sy == S::Li) {
                 if (const TAttribute* v = FindAttr(S::Value); v != nullptr && v->NumValue != 0) {
-                    number = v->NumValue;
+                    number = std::clamp(v->NumValue, -MaxListNumber, MaxListNumber);
                 }
             }
             const TListKind itemKind = sy == S::Li ? kind : TListKind::Definition;

@@ -42,6 +42,45 @@ std::string CacheKey(std::string_view name) {
     return key;
 }
 
+// The decoded pixels a picture holds: every frame of an animation.
+std::int64_t PixelsOf(const TImagePicture& picture) {
+    if (picture.Gif) {
+        return std::int64_t{picture.Gif->Width()} * picture.Gif->Height() *
+               picture.Gif->FrameCount();
+    }
+    return picture.Bitmap ? std::int64_t{picture.Bitmap->Width()} * picture.Bitmap->Height() : 0;
+}
+
+// Whether the page may hold a picture of `pixels` more; counts it when it may. A picture
+// the page already counted under its key costs nothing again.
+bool TakeFromBudget(TSectionList& doc, const std::string& key, std::int64_t pixels) {
+    if (!key.empty() && doc.ImageCache != nullptr && doc.CountedPictures.count(key) > 0) {
+        return true;
+    }
+    if (doc.PicturePixels + pixels > doc.MaxPicturePixels) {
+        return false;
+    }
+    doc.PicturePixels += pixels;
+    if (!key.empty() && doc.ImageCache != nullptr) {
+        doc.CountedPictures.insert(key);
+    }
+    return true;
+}
+
+// A picture decoded for the page, or nothing when the page's budget is spent; the budget
+// is looked at before decoding too, so a page past it decodes nothing more.
+TImagePicture DecodeWithinBudget(TSectionList& doc, const std::string& key,
+                                 std::string_view bytes) {
+    if (doc.PicturePixels >= doc.MaxPicturePixels) {
+        return {};
+    }
+    TImagePicture picture = DecodePicture(bytes);
+    if (picture.Ok() && !TakeFromBudget(doc, key, PixelsOf(picture))) {
+        return {};
+    }
+    return picture;
+}
+
 // A copy in which every pixel of the lower-left pixel's colour is transparent.
 std::shared_ptr<TBitmap> CornerMasked(const TBitmap& source) {
     auto out = std::make_shared<TBitmap>();
@@ -147,6 +186,7 @@ TImagePicture Remember(TSectionList& doc, const std::string& key, TImagePicture 
         return picture;
     }
     auto item = std::make_unique<TBitmapItem>();
+    item->Pixels = PixelsOf(picture);
     if (picture.Gif) {
         item->Image = std::move(picture.Gif);
         item->Transp = TTransparency::TrGif;
@@ -261,9 +301,13 @@ TImagePicture RequestImage(TSectionList& doc, TImageObj& image) {
             out.Waiting = true;
         } else if (doc.ImageCache != nullptr && doc.ImageCache->IndexOf(key) >= 0) {
             const auto index = static_cast<std::size_t>(doc.ImageCache->IndexOf(key));
-            doc.ImageCache->GetImage(index);
-            doc.CachedNames.push_back(key);
-            out = FromCache(*doc.ImageCache->Item(index), corner);
+            if (TakeFromBudget(doc, key, doc.ImageCache->Item(index)->Pixels)) {
+                doc.ImageCache->GetImage(index);
+                doc.CachedNames.push_back(key);
+                out = FromCache(*doc.ImageCache->Item(index), corner);
+            }
+        } else if (doc.PicturePixels >= doc.MaxPicturePixels) {
+            // The page holds all the pictures it may: the rest are not even asked for.
         } else if (doc.OnBitmapRequest) {
             TBitmap* given = nullptr;
             constexpr TColor noColor = static_cast<TColor>(-1);
@@ -276,6 +320,9 @@ TImagePicture RequestImage(TSectionList& doc, TImageObj& image) {
                 } else {
                     out.Bitmap = std::make_shared<TBitmap>();
                     out.Bitmap->Assign(*given);
+                }
+                if (!TakeFromBudget(doc, key, PixelsOf(out))) {
+                    out = TImagePicture{};
                 }
                 out = Remember(doc, key, std::move(out), corner);
             }
@@ -297,7 +344,7 @@ TImagePicture RequestImage(TSectionList& doc, TImageObj& image) {
                 have = ReadFile(name, bytes);
             }
             if (have) {
-                out = Remember(doc, key, DecodePicture(bytes), corner);
+                out = Remember(doc, key, DecodeWithinBudget(doc, key, bytes), corner);
             }
         }
         if (out.Waiting) {
@@ -326,17 +373,19 @@ int DeliverImage(TSectionList& doc, const std::string& src, std::string_view byt
     std::erase_if(doc.MissingImages, [&](const auto& entry) { return entry.first == key; });
     TImagePicture decoded;
     try {
-        decoded = bytes.size() >= 20 ? DecodePicture(bytes) : TImagePicture{};
+        decoded = bytes.size() >= 20 ? DecodeWithinBudget(doc, key, bytes) : TImagePicture{};
     } catch (const std::exception&) {
         decoded = TImagePicture{};
     }
     const bool ok = decoded.Ok();
+    const std::int64_t pixels = PixelsOf(decoded);
     std::shared_ptr<TBitmap> still = decoded.Bitmap;
     std::unique_ptr<TGIFImage> animation = std::move(decoded.Gif);
     const int transparent = decoded.Transparent;
     std::unique_ptr<TBitmapItem> item;
     if (ok && doc.ImageCache != nullptr) {
         item = std::make_unique<TBitmapItem>();
+        item->Pixels = pixels;
         if (animation) {
             item->Image = animation->Copy();
             item->Transp = TTransparency::TrGif;

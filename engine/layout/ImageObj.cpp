@@ -60,7 +60,7 @@ void ReadSize(const std::string& text, int& value, bool& percent) {
     }
     const int n = HtmlNumber(t);
     if (n >= 0) {
-        value = n;
+        value = ClampPageLength(n);
         percent = false;
     }
 }
@@ -198,7 +198,7 @@ void ApplyObjectProperties(TFloatingObj& obj, TProperties& props) {
         }
         const TPropValue& v = props[index];
         if (v.IsNumber()) {
-            value = std::max(0, v.AsInt());
+            value = ClampPageLength(std::max(0, v.AsInt()));
             percent = false;
             return;
         }

@@ -57,6 +57,8 @@ void TSectionList::Clear() {
         }
     }
     CachedNames.clear();
+    PicturePixels = 0;
+    CountedPictures.clear();
     MapList.clear();
     LinkList.clear();
     TCellBasic::Clear();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -159,6 +160,12 @@ public:
     TStringBitmapList* ImageCache = nullptr; // not owned
     std::vector<std::string> CachedNames;    // cache entries this document uses
     std::vector<TImageObj*> AnimatedImages;
+    // Decoded pixels (4 bytes each) the page's pictures may hold between them; a picture
+    // that would pass it shows the error picture. A picture shown twice counts once.
+    static constexpr std::int64_t DefaultMaxPicturePixels = 100'000'000;
+    std::int64_t MaxPicturePixels = DefaultMaxPicturePixels;
+    std::int64_t PicturePixels = 0;
+    std::unordered_set<std::string> CountedPictures; // cache keys counted in PicturePixels
     // Awaited pictures by upper-cased name, with the object that waits for each.
     std::vector<std::pair<std::string, TImageObj*>> MissingImages;
     std::vector<std::unique_ptr<TMapItem>> MapList;

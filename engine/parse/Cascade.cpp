@@ -108,11 +108,15 @@ void TProperties::ApplyContext(const TStyleList& styles, const std::string& tag,
             return;
         }
         for (const auto& rule : *bucket) {
+            // The filter first: a few word operations reject most rules of a large sheet
+            // before any text is compared.
+            if (filtered && !chain.MayContainAll(rule.Needs)) {
+                continue;
+            }
             const TSimpleSelector& f = rule.First;
             const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link") : f.Pseudo == ps;
             if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || f.Class == cls) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
-                (!filtered || chain.MayContainAll(rule.Needs)) &&
                 MatchAncestors(rule.Ancestors, ancestors)) {
                 Merge(*rule.Rule);
             }

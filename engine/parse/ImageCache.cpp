@@ -19,8 +19,11 @@ TBitmapItem* TStringBitmapList::AddObject(std::string_view name,
         return nullptr;
     }
     ++item->UsageCount;
-    it = Entries.insert(it, TEntry{std::move(key), std::string(name), std::move(item)});
-    return it->Item.get();
+    TotalPixels += item->Pixels;
+    TBitmapItem* added = item.get();
+    Entries.insert(it, TEntry{std::move(key), std::string(name), std::move(item)});
+    KeepWithinPixels();
+    return added;
 }
 
 int TStringBitmapList::IndexOf(std::string_view name) const {
@@ -49,8 +52,36 @@ void TStringBitmapList::DecUsage(std::string_view name) {
 
 void TStringBitmapList::PurgeIdle() {
     std::erase_if(Entries, [this](const TEntry& e) {
-        return e.Item->AccessCount > MaxCache && e.Item->UsageCount <= 0;
+        const bool idle = e.Item->AccessCount > MaxCache && e.Item->UsageCount <= 0;
+        if (idle) {
+            TotalPixels -= e.Item->Pixels;
+        }
+        return idle;
     });
+}
+
+void TStringBitmapList::KeepWithinPixels() {
+    while (TotalPixels > MaxPixels_) {
+        // The unused picture idle longest goes first; pictures in use stay, so the cache
+        // exceeds its budget only by what the shown pages hold (each within its own).
+        auto victim = Entries.end();
+        for (auto e = Entries.begin(); e != Entries.end(); ++e) {
+            if (e->Item->UsageCount <= 0 &&
+                (victim == Entries.end() || e->Item->AccessCount > victim->Item->AccessCount)) {
+                victim = e;
+            }
+        }
+        if (victim == Entries.end()) {
+            return;
+        }
+        TotalPixels -= victim->Item->Pixels;
+        Entries.erase(victim);
+    }
+}
+
+void TStringBitmapList::SetMaxPixels(std::int64_t n) {
+    MaxPixels_ = n;
+    KeepWithinPixels();
 }
 
 void TStringBitmapList::SetCacheCount(int n) {

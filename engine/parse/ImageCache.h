@@ -26,11 +26,15 @@ struct TBitmapItem {
     TTransparency Transp = TTransparency::NotTransp;
     int AccessCount = 0; // idle count: documents started since the image was last taken
     int UsageCount = 0;
+    std::int64_t Pixels = 0; // decoded pixels the picture holds (all frames of an animation)
 };
 
 class TStringBitmapList {
 public:
     static constexpr int DefaultMaxCache = 4;
+    // Decoded pixels (4 bytes each) the cache keeps; past it, pictures no document uses
+    // are let go at once, the longest idle first, however recently they were used.
+    static constexpr std::int64_t DefaultMaxPixels = 150'000'000;
 
     // Enters the item under the name and counts one use. When the name is already present
     // the entry there is kept (a document may still draw it), counted, and returned; the
@@ -45,10 +49,17 @@ public:
     void DecUsage(std::string_view name);
     void SetCacheCount(int n);
     int CacheCount() const { return MaxCache; }
+    void SetMaxPixels(std::int64_t n);
+    std::int64_t MaxPixels() const { return MaxPixels_; }
+    // Decoded pixels of every picture held.
+    std::int64_t Pixels() const { return TotalPixels; }
     // Called when a new document starts: images idle longer than the limit and no longer
     // in use are freed.
     void BumpAndCheck();
-    void Clear() { Entries.clear(); }
+    void Clear() {
+        Entries.clear();
+        TotalPixels = 0;
+    }
     std::size_t Count() const { return Entries.size(); }
 
 private:
@@ -58,8 +69,11 @@ private:
         std::unique_ptr<TBitmapItem> Item;
     };
     void PurgeIdle();
+    void KeepWithinPixels();
     std::vector<TEntry> Entries;
     int MaxCache = DefaultMaxCache;
+    std::int64_t MaxPixels_ = DefaultMaxPixels;
+    std::int64_t TotalPixels = 0;
 };
 
 enum class TImageType { NoImage, Gif, Gif89, Bmp, Png, Jpg };

@@ -79,7 +79,7 @@ int LengthConv(std::string_view text, bool relative, int base, int deflt, int em
     if (!std::isfinite(v) || std::fabs(v) > 1e9) {
         return deflt;
     }
-    return static_cast<int>(std::lround(v));
+    return ClampPageLength(std::lround(v));
 }
 
 double FontConv(std::string_view text, double current, double defaultSize) {

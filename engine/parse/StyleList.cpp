@@ -51,7 +51,11 @@ TSimpleSelector TSimpleSelector::Parse(std::string_view text) {
     return s;
 }
 
-const TStyleList::TContextBucket* TStyleList::Bucket(const TBuckets& b, std::string_view key) {
+const TStyleList::TContextBucket* TStyleList::Bucket(const TBuckets& b,
+                                                     std::string_view key) const {
+    if (!ContextSorted) {
+        SortContextRules();
+    }
     auto it = b.find(key);
     return it == b.end() ? nullptr : &it->second;
 }
@@ -141,17 +145,32 @@ void TStyleList::IndexKey(const std::string& key, const TProperties* record) {
             bucketKey = rule.First.Pseudo;
         }
     }
-    TContextBucket& bucket = (*buckets)[bucketKey];
+    (*buckets)[bucketKey].push_back(std::move(rule));
+    ContextSorted = false;
+}
+
+void TStyleList::SortContextRules() const {
+    // Rules apply by element part, then by how many ancestors they name, then in the
+    // order they were given; rules alike in all three keep the order they came in.
     auto order = [](const TContextRule& r) {
         return std::make_tuple(std::string_view(r.FirstText), r.Ancestors.size(), r.Sequence);
     };
-    auto pos = std::upper_bound(
-        bucket.begin(), bucket.end(), rule,
-        [&](const TContextRule& a, const TContextRule& b) { return order(a) < order(b); });
-    bucket.insert(pos, std::move(rule));
+    for (TBuckets* buckets : {&TagRules, &ClassRules, &IDRules, &PseudoRules}) {
+        for (auto& [key, bucket] : *buckets) {
+            std::stable_sort(bucket.begin(), bucket.end(),
+                             [&](const TContextRule& a, const TContextRule& b) {
+                                 return order(a) < order(b);
+                             });
+        }
+    }
+    ContextSorted = true;
 }
 
 TProperties& TStyleList::AddRecord(std::string_view key) {
+    if (RuleCount >= MaxRules) {
+        Dropped = std::make_unique<TProperties>();
+        return *Dropped;
+    }
     TRecords& records = Rules[std::string(key)];
     records.push_back(std::make_unique<TProperties>());
     ++RuleCount;
@@ -208,6 +227,7 @@ void TStyleList::Clear() {
     ClassRules.clear();
     IDRules.clear();
     PseudoRules.clear();
+    ContextSorted = true;
     IDs.clear();
     Classes.clear();
     RuleCount = 0;

@@ -47,6 +47,11 @@ class TStyleList {
 public:
     using TRecords = std::vector<std::unique_ptr<TProperties>>;
 
+    // Records a page may hold, its own rules and the built-in ones together. Further rules
+    // are read and dropped: a sheet of a hundred thousand rules would otherwise cost
+    // seconds per page, and no real book comes near the number.
+    static constexpr std::size_t MaxRules = 20'000;
+
     // Sets a property of a selector's record, making the record when needed.
     void AddModifyProp(std::string_view selector, std::string_view cssName, std::string_view value);
     // Stores a copy of a record under a selector, after any already there.
@@ -103,16 +108,22 @@ private:
         }
     };
     using TBuckets = std::unordered_map<std::string, TContextBucket, THash, std::equal_to<>>;
-    static const TContextBucket* Bucket(const TBuckets& b, std::string_view key);
+    const TContextBucket* Bucket(const TBuckets& b, std::string_view key) const;
+    // Contextual rules are appended as they come and put in order when next looked up:
+    // keeping each bucket sorted on every insertion cost quadratic time on large sheets.
+    void SortContextRules() const;
 
     TProperties& Record(std::string_view key);
     TProperties& AddRecord(std::string_view key);
     void IndexKey(const std::string& key, const TProperties* record);
 
     std::unordered_map<std::string, TRecords, THash, std::equal_to<>> Rules;
-    TBuckets TagRules, ClassRules, IDRules, PseudoRules;
+    mutable TBuckets TagRules, ClassRules, IDRules, PseudoRules;
+    mutable bool ContextSorted = true;
     std::unordered_set<std::string> IDs, Classes;
     std::size_t RuleCount = 0;
+    // Takes what is set on rules past MaxRules, which nothing reads.
+    std::unique_ptr<TProperties> Dropped;
     int SeqNo = 10;
     bool Hover = false;
     double DefFontSize = 12;
