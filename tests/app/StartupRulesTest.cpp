@@ -71,9 +71,26 @@ TEST(WindowPlacement, ScalesCentresAndKeepsFixedWindowsOnScreen) {
     EXPECT_EQ(p.Top, 0);
     EXPECT_EQ(p.Width, 800);
 
-    // A window wider than the screen, centred, sits at a negative left edge.
+    // Whatever the book asks, the window is never larger than the screen, and a position
+    // beyond all reason comes back to the screen's edge.
     r = {640, 480, 700, 300};
-    EXPECT_EQ(PlaceWindow(r).Left, -30);
+    p = PlaceWindow(r);
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Width, 640);
+    r = {1280, 1024, 698, 367, true, 2147483647, INT32_MIN, 32000, 42667};
+    p = PlaceWindow(r);
+    EXPECT_EQ(p.Width, 1280);
+    EXPECT_EQ(p.Height, 1024);
+    EXPECT_EQ(p.Left, 1280);
+    EXPECT_EQ(p.Top, -1024);
+    r.Width = r.Height = 2147483647;
+    EXPECT_EQ(PlaceWindow(r).Width, 1280);
+    EXPECT_EQ(ScaleBy1024(1280, 2147483647), INT32_MAX);
+    r = {1024, 768, 5000, 4000, false, -1, -1};
+    p = PlaceWindow(r);
+    EXPECT_EQ(p.Width, 1024);
+    EXPECT_EQ(p.Height, 768);
+    EXPECT_EQ(p.Left, 0);
 }
 
 TEST(Password, HashedAndClearPasswordsAreChecked) {
