@@ -304,7 +304,7 @@ void TTreeNodes::FireDeletion(const std::vector<TTreeNode*>& tops) {
     // exist: the reverse of a walk that takes each node before its children, the last
     // child first.
     std::vector<TTreeNode*> order;
-    std::vector<TTreeNode*> stack(tops.rbegin(), tops.rend());
+    std::vector<TTreeNode*> stack(tops.begin(), tops.end());
     while (!stack.empty()) {
         TTreeNode* node = stack.back();
         stack.pop_back();
