@@ -175,7 +175,7 @@ TEST_F(HostileBookTest, PicturesComeFromTheBookOrItsFolderOnly) {
     EXPECT_EQ(Picture("inbook.png"), Png());
     EXPECT_EQ(Picture("beside.png"), Png());
     EXPECT_EQ(Picture("file:beside.png"), Png());
-    for (const std::string name :
+    for (const std::string& name :
          {(root / "outside.png").string(), "file://" + (root / "outside.png").string(),
           std::string("../outside.png"), std::string("link-out.png"),
           std::string("http://example.org/a.png"), std::string("missing.png")}) {

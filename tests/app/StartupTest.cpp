@@ -251,11 +251,11 @@ TEST_F(StartupTest, AsksForThePassword) {
 TEST_F(StartupTest, RefusesAsDamagedAPasswordHashThatAsksTooMuch) {
     // The hash carries its own cost; a book must not make checking it run for ever or
     // take gigabytes. Such a book is refused before the prompt.
-    for (const std::string settings :
+    for (const char* settings :
          {"m=65536,t=4294967295,p=1", "m=2097152,t=1,p=1", "m=65536,t=2,p=255", "m=65536,t=0,p=1",
           "m=-1,t=2,p=1", "m=65536,t=2"}) {
         const std::string hash =
-            "$argon2id$v=19$" + settings + "$c2FsdHNhbHQ$" + std::string(43, 'A');
+            std::string("$argon2id$v=19$") + settings + "$c2FsdHNhbHQ$" + std::string(43, 'A');
         EXPECT_FALSE(HashCostAcceptable(hash)) << settings;
         EXPECT_FALSE(VerifyPassword(hash, "x")) << settings;
         dialogs.clear();
