@@ -2,11 +2,14 @@
 // it, answering the view's requests for pages and pictures from the book, and the
 // navigation pane's reports (contents node, keyword, search result).
 
+#include "app/BookBudget.h"
+#include "app/BookFolder.h"
 #include "app/LinkKinds.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
 #include "engine/parse/UrlHelpers.h"
 #include "engine/view/FramView.h"
+#include "engine/view/LinkPaths.h"
 #include "navpane/KeywordData.h"
 #include "navpane/QVPagecontrol.h"
 #include "platform/Application.h"
@@ -20,6 +23,9 @@
 #include "platform/TreeView.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace qv {
 
@@ -82,8 +88,8 @@ void TFrmMain::VIEWStreamRequest(TComponent*, const std::string& name, TMemorySt
     if (docFile_ == nullptr) {
         return;
     }
+    TMemoryStream& buffer = docFile_->Buffer();
     if (GetDataType(name) == 1) {
-        TMemoryStream& buffer = docFile_->Buffer();
         buffer.Clear();
         const std::string page =
             "<html><body><center><img src=\"" + name + "\"></center></body></html>";
@@ -91,7 +97,20 @@ void TFrmMain::VIEWStreamRequest(TComponent*, const std::string& name, TMemorySt
         stream = &buffer;
         return;
     }
+    // Inflating stops at the topic budget, so an oversized page costs neither the memory
+    // nor the layout time it asks for.
+    const std::size_t bound = docFile_->MaxEntrySize();
+    docFile_->SetMaxEntrySize(std::min(bound, kMaxTopicBytes));
     stream = docFile_->ReadEntry(name);
+    docFile_->SetMaxEntrySize(bound);
+    if (docFile_->LastReadTooLarge()) {
+        buffer.Clear();
+        const std::string page = "<html><body><p>" +
+                                 Lang("This topic is too large for the viewer to show.") +
+                                 "</p></body></html>";
+        buffer.Write(page.data(), page.size());
+        stream = &buffer;
+    }
 }
 
 void TFrmMain::VIEWImageRequest(TComponent*, const std::string& name, TMemoryStream*& stream) {
@@ -103,7 +122,27 @@ void TFrmMain::VIEWImageRequest(TComponent*, const std::string& name, TMemoryStr
         TMemoryStream* entry = docFile_->ReadEntry(name);
         if (entry != nullptr && entry->Size() > 0) {
             stream = entry;
+            return;
         }
+        // Not in the book: a picture may lie in the book's folder or below it, and nowhere
+        // else. The answer is always a stream (empty when there is no such picture), so
+        // the engine never goes looking on the disk by itself.
+        TMemoryStream& buffer = docFile_->Buffer();
+        buffer.Clear();
+        stream = &buffer;
+        std::string path = LinkToPath(TrimAscii(name));
+        if (path.find("://") != std::string::npos) {
+            return;
+        }
+        const auto file = FileInBookFolder(fileName_, path);
+        std::error_code ec;
+        if (!file || std::filesystem::file_size(*file, ec) > kMaxPictureFileBytes || ec) {
+            return;
+        }
+        std::ifstream in(*file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        buffer.Write(bytes.data(), bytes.size());
+        buffer.SetPosition(0);
     } catch (const std::exception&) {
         // The engine shows its missing-picture placeholder.
     }
@@ -157,7 +196,7 @@ void TFrmMain::ContentTreeChange(TComponent*, const std::string& data) {
         if (documentReady_ && !httpLinkClickWav_.empty()) {
             PlayWAV(docFile_->ReadEntry(httpLinkClickWav_), true);
         }
-        ShellOpen(data);
+        ShellOpen(MailtoWithSubjectOnly(data));
     } else if (!data.empty()) {
         if (documentReady_ && !pageWav_.empty()) {
             PlayWAV(docFile_->ReadEntry(pageWav_), true);

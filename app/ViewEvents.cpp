@@ -2,6 +2,7 @@
 // events, its context menu, links that leave the book, and the commands that move
 // between topics.
 
+#include "app/BookFolder.h"
 #include "app/LinkKinds.h"
 #include "app/ReaderKeys.h"
 #include "app/uQVViewPopup.h"
@@ -15,12 +16,12 @@
 #include "navpane/QVShapeImage.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/StatusBar.h"
 #include "platform/TextCompare.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace qv {
 
@@ -150,7 +151,7 @@ void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& tar
         if (documentReady_ && !httpLinkClickWav_.empty()) {
             PlayWAV(docFile_->ReadEntry(httpLinkClickWav_), true);
         }
-        ShellOpen(url);
+        ShellOpen(MailtoWithSubjectOnly(url));
         handled = true;
         return;
     }
@@ -168,20 +169,27 @@ void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& tar
         }
         return;
     }
-    // Not in the book: a file beside the book, opened by the desktop.
-    if (name.starts_with("file:")) {
-        name = TrimAscii(name.substr(5));
+    // Not in the book: a file beside the book, opened by the desktop. Only a file in the
+    // book's folder or below it, never a program, and only once the reader agrees: the
+    // book may come from anyone. The path keeps its letter case, as file names here
+    // have one.
+    std::string path = url.substr(0, url.find('#'));
+    if (LowerAscii(path).starts_with("file:")) {
+        path = TrimAscii(path.substr(5));
     }
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(fileName_).parent_path();
-    const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
-    std::error_code ec;
-    if (!name.empty() && fs::exists(path, ec)) {
-        ShellOpen(path.lexically_normal().string());
-    } else {
+    const auto file = FileInBookFolder(fileName_, path);
+    if (!file || !MayOpenOnDesktop(*file)) {
         Beep();
+    } else if (ConfirmOpenFile(file->string())) {
+        ShellOpen(file->string());
     }
     handled = true;
+}
+
+bool TFrmMain::ConfirmOpenFile(const std::string& path) {
+    const std::string question =
+        Lang("Open this file with the program your desktop uses for it?") + "\n\n" + path;
+    return ShowMessageBox(this, {Caption(), question, MB_YESNO | MB_ICONQUESTION}) == IDYES;
 }
 
 void TFrmMain::VIEWHotSpotTargetCovered(TComponent*, const std::string&, const std::string& url) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the main window goes: the configuration gives position and size in 1024ths of
-// the screen (-1: centre, or keep the template's size).
+// the screen (-1: centre, or keep the template's size). Whatever the book says, the
+// window is never larger than the screen.
 
 #include <cstdint>
 
@@ -22,7 +23,7 @@ struct TPlacement {
     int Height = 0;
 };
 
-// Round-half-to-even of screen × value / 1024, computed exactly.
+// Round-half-to-even of screen × value / 1024, computed exactly (and held to int range).
 int ScaleBy1024(int screen, std::int32_t value);
 
 TPlacement PlaceWindow(const TPlacementRequest& request);

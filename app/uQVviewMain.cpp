@@ -264,6 +264,9 @@ void TFrmMain::CheckPassword() {
     if (!PasswordRequired(config_)) {
         return;
     }
+    if (!PasswordHashUsable(config_)) {
+        Fatal(kInvalidData);
+    }
     SetBusyCursor(false);
     std::string typed;
     const bool accepted = CustomInputQuery(Lang("ENTERPASSWORD"), Lang("PASSWORD"),

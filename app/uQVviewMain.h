@@ -153,6 +153,7 @@ private:
     void ShowSplash();
     void ApplyCharset();
     void CheckPassword();
+    bool ConfirmOpenFile(const std::string& path);
     void SetBusyCursor(bool busy);
     void ApplyViewSettings();
     void ConnectView();

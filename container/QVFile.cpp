@@ -252,12 +252,14 @@ bool TQVFile::InflateAt(std::int64_t offset, std::size_t limit) {
 
 TMemoryStream* TQVFile::ReadEntryAt(std::int32_t offset) {
     buffer_.Clear();
+    lastReadTooLarge_ = false;
     if (mode_ == 1) {
         return nullptr;
     }
     if (offset >= 0) {
         try {
             if (!InflateAt(offset, maxEntrySize_)) {
+                lastReadTooLarge_ = inflater_->Exceeded();
                 buffer_.Clear();
             }
         } catch (const std::exception&) {

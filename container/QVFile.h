@@ -71,6 +71,9 @@ public:
     // read. A missing or damaged entry yields an empty Buffer. Null in write mode.
     TMemoryStream* ReadEntryAt(std::int32_t offset);
     TMemoryStream* ReadEntry(std::string_view name);
+    // Whether the last read came back empty because the entry inflates to more than
+    // MaxEntrySize (rather than because it is missing, empty or damaged).
+    bool LastReadTooLarge() const { return lastReadTooLarge_; }
 
     int EntryCount() const { return static_cast<int>(entries_.size()); }
     std::string EntryName(int index) const;
@@ -131,6 +134,7 @@ private:
     std::size_t maxEntrySize_ = kDefaultMaxEntrySize;
     std::size_t maxDirectorySize_ = kDefaultMaxDirectorySize;
     int compressionLevel_ = 9;
+    bool lastReadTooLarge_ = false;
 };
 
 } // namespace qv

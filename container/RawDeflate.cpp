@@ -50,6 +50,7 @@ bool TRawInflater::Inflate(const Source& source, std::vector<std::uint8_t>& out,
     z_stream& zs = state_->zs;
     inflateReset(&zs);
     out.clear();
+    exceeded_ = false;
     // Small first reads: most entries are a few kilobytes. Later reads grow, so large
     // entries cost few calls.
     std::size_t chunk = 16 * 1024;
@@ -72,6 +73,7 @@ bool TRawInflater::Inflate(const Source& source, std::vector<std::uint8_t>& out,
         if (out.size() - produced < 16 * 1024) {
             if (produced >= maxOutput) {
                 out.clear();
+                exceeded_ = true;
                 return false;
             }
             std::size_t grow = std::max<std::size_t>(out.size(), 64 * 1024);
@@ -85,6 +87,7 @@ bool TRawInflater::Inflate(const Source& source, std::vector<std::uint8_t>& out,
         produced += before - zs.avail_out;
         if (produced > maxOutput) {
             out.clear();
+            exceeded_ = true;
             return false;
         }
         if (rc == Z_STREAM_END) {

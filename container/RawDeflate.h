@@ -28,11 +28,15 @@ public:
 
     using Source = std::function<std::size_t(std::span<std::uint8_t>)>;
     bool Inflate(const Source& source, std::vector<std::uint8_t>& out, std::size_t maxOutput);
+    // Whether the last Inflate gave up because the output would exceed its bound (rather
+    // than for damaged data).
+    bool Exceeded() const { return exceeded_; }
 
 private:
     struct State;
     std::unique_ptr<State> state_;
     std::vector<std::uint8_t> input_;
+    bool exceeded_ = false;
 };
 
 } // namespace qv

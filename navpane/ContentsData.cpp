@@ -3,6 +3,8 @@
 #include "container/QVFile.h"
 #include "navpane/TreeImages.h"
 
+#include <algorithm>
+
 namespace qv {
 namespace {
 
@@ -52,8 +54,10 @@ std::vector<TTocRecord> ReadTocRecords(std::string_view bytes) {
         return records;
     }
     // A record takes at least 16 bytes, so a lying count cannot make the loop allocate
-    // more than the entry's own size.
-    for (std::uint32_t k = 0; k < count; ++k) {
+    // more than the entry's own size; the node budget keeps an honest but enormous count
+    // from filling memory with nodes no reader could use.
+    const std::uint32_t wanted = std::min<std::uint32_t>(count, kMaxContentsNodes);
+    for (std::uint32_t k = 0; k < wanted; ++k) {
         TTocRecord r;
         std::uint32_t image = 0;
         if (!in.U32(r.Level) || !in.U32(image) || !in.Text(r.Caption) || !in.Text(r.Topic)) {
@@ -88,30 +92,26 @@ void TContentsTree::Load(std::string_view tocBytes) {
     Clear();
     std::vector<TTocRecord> records = ReadTocRecords(tocBytes);
     nodes_.reserve(records.size());
-    int parent = -1;
-    std::int64_t previous = 0; // the last node's real depth
+    // chain[d] is the last node read at stored level d, so chain.back() is the last node
+    // and climbing k levels up from it is chain[size - 1 - k]. The levels the book states
+    // are kept here even where the tree flattens them, so that a later node that steps
+    // back out lands under the same ancestor it would have had without the flattening.
+    std::vector<int> chain;
     for (std::size_t k = 0; k < records.size(); ++k) {
-        std::int64_t level = k == 0 ? 0 : records[k].Level;
-        if (previous >= level && parent >= 0) {
-            // Climb to the node that becomes the new node's parent; running out of
-            // ancestors sends the node to the top.
-            for (std::int64_t step = 0; step < previous - level + 1; ++step) {
-                if (parent < 0) {
-                    level = 0;
-                    break;
-                }
-                parent = nodes_[static_cast<std::size_t>(parent)].Parent;
-            }
-        } else if (level - previous > 1) {
-            level = 0;
-            parent = -1;
+        std::size_t level = k == 0 ? 0 : records[k].Level;
+        if (level > chain.size()) {
+            level = 0; // a level was skipped: the node goes to the top
         }
+        chain.resize(level);
+        // Deeper than the tree goes: the node joins the deepest level as a sibling.
+        const std::size_t depth = std::min(level, kMaxContentsDepth - 1);
+        const int parent = depth == 0 ? -1 : chain[depth - 1];
         TContentsNode node;
         node.Caption = std::move(records[k].Caption);
         node.Topic = std::move(records[k].Topic);
         node.ImageIndex = records[k].Image;
         node.Parent = parent;
-        node.Level = parent < 0 ? 0 : nodes_[static_cast<std::size_t>(parent)].Level + 1;
+        node.Level = static_cast<int>(depth);
         const int index = static_cast<int>(nodes_.size());
         if (parent < 0) {
             roots_.push_back(index);
@@ -119,8 +119,7 @@ void TContentsTree::Load(std::string_view tocBytes) {
             nodes_[static_cast<std::size_t>(parent)].Children.push_back(index);
         }
         nodes_.push_back(std::move(node));
-        parent = index;
-        previous = nodes_.back().Level;
+        chain.push_back(index);
     }
 }
 

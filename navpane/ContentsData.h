@@ -14,6 +14,11 @@
 // is always at the top; a node that claims to be more than one level deeper than the one
 // before, or that would need more ancestors than there are, goes to the top level.
 // Loading stops quietly at the first record that cannot be read completely.
+//
+// A book comes from anywhere, so the tree has a budget: at most kMaxContentsNodes nodes
+// (later records are left out) and kMaxContentsDepth levels (a node stated deeper joins
+// the deepest level as the next sibling, so every topic stays reachable). No real book
+// comes near either; both keep building, drawing and freeing the tree to milliseconds.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +28,9 @@
 namespace qv {
 
 class TQVFile;
+
+inline constexpr std::uint32_t kMaxContentsNodes = 100000;
+inline constexpr std::size_t kMaxContentsDepth = 64;
 
 struct TTocRecord {
     std::uint32_t Level = 0;

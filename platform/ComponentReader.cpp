@@ -138,7 +138,7 @@ private:
         const std::string className = r_.ReadShortString();
         const std::string name = r_.ReadShortString();
         if (++componentCount_ > kMaxTemplateComponents) {
-            throw EReadError("Too many components");
+            throw EReadError("More than " + std::to_string(kMaxTemplateComponents) + " components");
         }
         TComponent* component = nullptr;
         const TClassInfo* cls = nullptr;

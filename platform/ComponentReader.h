@@ -34,8 +34,9 @@
 
 namespace qv {
 
-// Hostile templates cannot make more components than this.
-inline constexpr int kMaxTemplateComponents = 10000;
+// A template comes with the book. Real windows hold a few dozen components; each costs a
+// widget, so more than this is refused as damaged rather than built.
+inline constexpr int kMaxTemplateComponents = 1000;
 
 // Resource header and component stream. `rootClass` defaults to the class registered for
 // the root's dynamic type; its published methods are what event properties may name.

@@ -1,5 +1,8 @@
 #include "platform/Font.h"
 
+#include "platform/FontLimits.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -31,6 +34,8 @@ void TFont::SetName(const std::string& name) {
 }
 
 void TFont::SetHeight(int height) {
+    // Held to what a font can be: no text is drawn larger, and -2^31 has no negation.
+    height = std::clamp(height, -kMaxFontHeight, kMaxFontHeight);
     if (height == height_)
         return;
     height_ = height;

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -77,6 +78,11 @@ private:
 TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent) : owner_(owner), parent_(parent) {
     if (parent != nullptr) {
         item_ = new QTreeWidgetItem(parent->item_);
+    } else if (owner->updateDepth_ > 0) {
+        // Built apart from the widget and handed over in one go at EndUpdate: a widget
+        // that hears of every node one at a time re-lays out after each.
+        item_ = new QTreeWidgetItem();
+        owner->pending_.push_back(item_);
     } else {
         item_ = new QTreeWidgetItem(TreeOf(owner->Owner()->Handle()));
     }
@@ -84,9 +90,13 @@ TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent) : owner_(owner), pare
 }
 
 TTreeNode::~TTreeNode() {
+    // Nodes are freed through TTreeNodes::Release, which has already let go of the
+    // children and of the widget items.
     children_.clear();
-    item_->setData(0, kNodeRole, QVariant());
-    std::unique_ptr<QTreeWidgetItem> owned(item_);
+    if (item_ != nullptr) {
+        item_->setData(0, kNodeRole, QVariant());
+        std::unique_ptr<QTreeWidgetItem> owned(item_);
+    }
 }
 
 void TTreeNode::SetText(const std::string& value) {
@@ -219,7 +229,7 @@ void TTreeNode::Delete() {
 // ---------------------------------------------------------------------------------------
 
 TTreeNodes::~TTreeNodes() {
-    roots_.clear();
+    ReleaseAll();
 }
 
 TTreeNode* TTreeNodes::GetFirstNode() const {
@@ -271,31 +281,102 @@ TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const std::string& text
     return Insert(parent, text, data);
 }
 
-void TTreeNodes::FireDeletion(TTreeNode* node, int& count) {
-    for (auto& child : node->children_) {
-        FireDeletion(child.get(), count);
+std::vector<std::unique_ptr<TTreeNode>>
+TTreeNodes::Flatten(std::vector<std::unique_ptr<TTreeNode>> top) {
+    // Parents before their children; a walk, not a recursion, as a book's tree may be
+    // deeper than the stack.
+    std::vector<std::unique_ptr<TTreeNode>> all = std::move(top);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        TTreeNode* node = all[i].get();
+        for (auto& child : node->children_) {
+            all.push_back(std::move(child));
+        }
+        node->children_.clear();
     }
-    ++count;
-    if (tree_->OnDeletion) {
+    return all;
+}
+
+void TTreeNodes::FireDeletion(const std::vector<TTreeNode*>& tops) {
+    if (!tree_->OnDeletion) {
+        return;
+    }
+    // Children before their parents, siblings in order, while the widget items still
+    // exist: the reverse of a walk that takes each node before its children, the last
+    // child first.
+    std::vector<TTreeNode*> order;
+    std::vector<TTreeNode*> stack(tops.begin(), tops.end());
+    while (!stack.empty()) {
+        TTreeNode* node = stack.back();
+        stack.pop_back();
+        order.push_back(node);
+        for (const auto& child : node->children_) {
+            stack.push_back(child.get());
+        }
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
         try {
-            tree_->OnDeletion(tree_, node);
+            tree_->OnDeletion(tree_, *it);
         } catch (...) {
             TControl::ReportException();
         }
     }
 }
 
+void TTreeNodes::Free(std::vector<std::unique_ptr<TTreeNode>> all) {
+    count_ -= static_cast<int>(all.size());
+    for (auto& node : all) {
+        node->item_ = nullptr; // the caller has freed the widget items
+    }
+}
+
+void TTreeNodes::ReleaseAll() {
+    if (roots_.empty() && pending_.empty()) {
+        return;
+    }
+    std::vector<TTreeNode*> tops;
+    for (const auto& root : roots_) {
+        tops.push_back(root.get());
+    }
+    FireDeletion(tops);
+    std::vector<std::unique_ptr<TTreeNode>> all = Flatten(std::move(roots_));
+    roots_.clear();
+    QTreeWidget* widget = TreeOf(tree_->Handle());
+    {
+        // One reset of the widget's model instead of one removal (and re-layout) per item.
+        const QSignalBlocker quiet(widget);
+        widget->clear();
+    }
+    for (QTreeWidgetItem* item : pending_) {
+        delete item;
+    }
+    pending_.clear();
+    Free(std::move(all));
+    count_ = 0;
+}
+
 void TTreeNodes::Remove(TTreeNode* node) {
-    int count = 0;
-    FireDeletion(node, count);
-    count_ -= count;
+    FireDeletion({node});
     auto& siblings = node->parent_ != nullptr ? node->parent_->children_ : roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [node](const auto& n) { return n.get() == node; });
-    if (it != siblings.end()) {
-        std::unique_ptr<TTreeNode> owned = std::move(*it);
-        siblings.erase(it);
+    if (it == siblings.end()) {
+        return;
     }
+    std::vector<std::unique_ptr<TTreeNode>> top;
+    top.push_back(std::move(*it));
+    siblings.erase(it);
+    std::vector<std::unique_ptr<TTreeNode>> all = Flatten(std::move(top));
+    QTreeWidgetItem* item = node->item_;
+    if (QTreeWidgetItem* parentItem = item->parent()) {
+        parentItem->removeChild(item);
+    } else if (QTreeWidget* widget = item->treeWidget()) {
+        widget->takeTopLevelItem(widget->indexOfTopLevelItem(item));
+    } else {
+        std::erase(pending_, item);
+    }
+    // Detached, the item takes its children with it without telling any view.
+    delete item;
+    Free(std::move(all));
 }
 
 void TTreeNodes::Delete(TTreeNode* node) {
@@ -318,9 +399,7 @@ void TTreeNodes::Delete(TTreeNode* node) {
 void TTreeNodes::Clear() {
     const bool hadSelection = tree_->Selected() != nullptr;
     tree_->changingSelection_ = true;
-    while (!roots_.empty()) {
-        Remove(roots_.back().get());
-    }
+    ReleaseAll();
     tree_->changingSelection_ = false;
     if (hadSelection && tree_->OnChange) {
         tree_->OnChange(tree_, nullptr);
@@ -335,6 +414,11 @@ void TTreeNodes::BeginUpdate() {
 
 void TTreeNodes::EndUpdate() {
     if (updateDepth_ > 0 && --updateDepth_ == 0) {
+        if (!pending_.empty()) {
+            QList<QTreeWidgetItem*> items(pending_.begin(), pending_.end());
+            pending_.clear();
+            TreeOf(tree_->Handle())->addTopLevelItems(items);
+        }
         tree_->Handle()->setUpdatesEnabled(true);
     }
 }

@@ -101,6 +101,9 @@ public:
     // Frees a node and its children; OnDeletion is raised for each, children first.
     void Delete(TTreeNode* node);
     void Clear();
+    // Between BeginUpdate and EndUpdate the tree is not redrawn, and top-level nodes
+    // (with everything added under them) join the widget only at EndUpdate; until then
+    // they cannot be selected or scrolled to.
     void BeginUpdate();
     void EndUpdate();
 
@@ -108,11 +111,17 @@ private:
     friend class TTreeNode;
     friend class TTreeView;
     TTreeNode* Insert(TTreeNode* parent, const std::string& text, std::intptr_t data);
-    void FireDeletion(TTreeNode* node, int& count);
+    static std::vector<std::unique_ptr<TTreeNode>>
+    Flatten(std::vector<std::unique_ptr<TTreeNode>> top);
+    void FireDeletion(const std::vector<TTreeNode*>& tops);
+    // Frees nodes whose widget items the caller has already freed.
+    void Free(std::vector<std::unique_ptr<TTreeNode>> all);
+    void ReleaseAll();
     void Remove(TTreeNode* node);
 
     TTreeView* tree_;
     std::vector<std::unique_ptr<TTreeNode>> roots_;
+    std::vector<QTreeWidgetItem*> pending_; // top-level items built during an update
     int count_ = 0;
     int updateDepth_ = 0;
 };

@@ -81,14 +81,29 @@ TEST(WindowPlacement, ScalesCentresAndKeepsFixedWindowsOnScreen) {
     EXPECT_EQ(p.Top, 0);
     EXPECT_EQ(p.Width, 800);
 
-    // Larger than the screen: a sizeable window shrinks to it, a fixed one sits at 0.
+    // Whatever the book asks, the window is never larger than the screen, and never
+    // placed past its edge.
     r = {640, 480, 700, 300};
     p = PlaceWindow(r);
     EXPECT_EQ(p.Left, 0);
     EXPECT_EQ(p.Width, 640);
     r.Sizeable = false;
     EXPECT_EQ(PlaceWindow(r).Left, 0);
-    EXPECT_EQ(PlaceWindow(r).Width, 700);
+    EXPECT_EQ(PlaceWindow(r).Width, 640);
+    r = {1280, 1024, 698, 367, true, 2147483647, INT32_MIN, 32000, 42667};
+    p = PlaceWindow(r);
+    EXPECT_EQ(p.Width, 1280);
+    EXPECT_EQ(p.Height, 1024);
+    EXPECT_EQ(p.Left, 0);
+    EXPECT_EQ(p.Top, 0);
+    r.Width = r.Height = 2147483647;
+    EXPECT_EQ(PlaceWindow(r).Width, 1280);
+    EXPECT_EQ(ScaleBy1024(1280, 2147483647), INT32_MAX);
+    r = {1024, 768, 5000, 4000, false, -1, -1};
+    p = PlaceWindow(r);
+    EXPECT_EQ(p.Width, 1024);
+    EXPECT_EQ(p.Height, 768);
+    EXPECT_EQ(p.Left, 0);
 }
 
 TEST(Password, HashedAndClearPasswordsAreChecked) {

@@ -8,10 +8,13 @@
 #include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/ClassRegistry.h"
+#include "platform/ComponentReader.h"
+#include "platform/FontLimits.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/TreeView.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordHash.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
 #include "platform/Timer.h"
@@ -243,6 +246,47 @@ TEST_F(StartupTest, AsksForThePassword) {
     typed = "sesame";
     auto form = Start(book);
     EXPECT_EQ(form->Caption(), "Locked");
+}
+
+TEST_F(StartupTest, RefusesAsDamagedAPasswordHashThatAsksTooMuch) {
+    // The hash carries its own cost; a book must not make checking it run for ever or
+    // take gigabytes. Such a book is refused before the prompt.
+    for (const char* settings :
+         {"m=65536,t=4294967295,p=1", "m=2097152,t=1,p=1", "m=65536,t=2,p=255", "m=65536,t=0,p=1",
+          "m=-1,t=2,p=1", "m=65536,t=2"}) {
+        const std::string hash =
+            std::string("$argon2id$v=19$") + settings + "$c2FsdHNhbHQ$" + std::string(43, 'A');
+        EXPECT_FALSE(HashCostAcceptable(hash)) << settings;
+        EXPECT_FALSE(VerifyPassword(hash, "x")) << settings;
+        dialogs.clear();
+        EXPECT_EQ(AbortMessage(StandardBook("TITLE=Locked\r\nPASSWORDHASH=" + hash + "\r\n")),
+                  "The document contains invalid data.")
+            << settings;
+        EXPECT_TRUE(dialogs.empty()) << settings;
+    }
+    const std::string hash = HashPassword("sesame");
+    EXPECT_TRUE(HashCostAcceptable(hash));
+    typed = "sesame";
+    EXPECT_EQ(Start(StandardBook("TITLE=Locked\r\nPASSWORDHASH=" + hash + "\r\n"))->Caption(),
+              "Locked");
+}
+
+TEST_F(StartupTest, TemplatesStayWithinTheirBudget) {
+    std::string crowded = "object FrmMain: TFrmMain\n";
+    for (int i = 0; i <= kMaxTemplateComponents; ++i) {
+        crowded += "  object L" + std::to_string(i) + ": TLabel\n  end\n";
+    }
+    crowded += "end\n";
+    EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", CompileTemplateText(crowded)}})),
+              "No form template defined");
+
+    // A font height with no negation is held to the largest height instead.
+    auto form = Start(
+        Book({{"|MAINFORM", CompileTemplateText("object FrmMain: TFrmMain\n"
+                                                "  Font.Height = -2147483648\n"
+                                                "  object L: TLabel\n    Caption = 'x'\n"
+                                                "    Font.Height = 2147483647\n  end\nend\n")}}));
+    EXPECT_EQ(form->Font()->Height(), -kMaxFontHeight);
 }
 
 TEST_F(StartupTest, OpeningTheSameFileAgainOnlyRunsTheCommand) {

@@ -204,6 +204,31 @@ TEST_F(ContentsNavigation, StepsOverHeadingsAndAddresses) {
     }
 }
 
+TEST(ContentsTree, DeepAndLargeTreesStayWithinTheBudget) {
+    // Deeper than the tree goes: the deep nodes line up as siblings at the deepest level,
+    // and a node stepping back out still finds the ancestor its stated level names.
+    std::vector<std::uint32_t> levels;
+    for (std::uint32_t level = 0; level < 3000; ++level) {
+        levels.push_back(level);
+    }
+    levels.push_back(10);
+    levels.push_back(11);
+    TContentsTree tree;
+    tree.Load(TocOf(levels));
+    ASSERT_EQ(tree.Count(), 3002);
+    constexpr int deepest = static_cast<int>(kMaxContentsDepth) - 1;
+    for (int i = 0; i < 3000; ++i) {
+        EXPECT_EQ(tree.Node(i).Level, std::min(i, deepest)) << i;
+    }
+    EXPECT_EQ(tree.Node(2999).Parent, deepest - 1);
+    EXPECT_EQ(tree.Node(3000).Parent, 9);
+    EXPECT_EQ(tree.Node(3001).Parent, 3000);
+
+    // More nodes than the budget: the rest is left out.
+    tree.Load(TocOf(std::vector<std::uint32_t>(kMaxContentsNodes + 5, 0)));
+    EXPECT_EQ(tree.Count(), static_cast<int>(kMaxContentsNodes));
+}
+
 TEST(ContentsTree, LoadsFromABook) {
     const test::TTempBook book(
         {{"|TOC", "", WriteTocRecords({{0, 1, "Intro", "a.htm"}})}, {"a.htm", "A", "<body>"}});

@@ -265,6 +265,23 @@ TEST_F(PagecontrolTest, LoadsTheTreeAndReportsOnlyTheReadersChoices) {
     EXPECT_EQ(welcome->ImageIndex(), welcome->Expanded() ? 2 : 1);
 }
 
+TEST_F(PagecontrolTest, AVeryDeepTreeShowsItsDeepestTopicAndGoesAgain) {
+    // Once a stack overflow inside the tree widget: 30,000 levels, the deepest one shown.
+    std::vector<TTocRecord> records;
+    for (std::uint32_t level = 0; level < 30000; ++level) {
+        records.push_back({level, 0, "n" + std::to_string(level), ""});
+    }
+    records.back().Topic = "deep.htm";
+    Attach({{"|TOC", "", WriteTocRecords(records)}, {"deep.htm", "", "<p>deep"}});
+    form_->Show();
+    EXPECT_EQ(pane_->ContentTree()->Items().Count(), 30000);
+    ASSERT_TRUE(pane_->SelectTopic("deep.htm"));
+    EXPECT_EQ(pane_->ContentTree()->Selected()->Level(), static_cast<int>(kMaxContentsDepth) - 1);
+    form_->Repaint();
+    pane_->ContentTree()->Items().Clear();
+    EXPECT_EQ(pane_->ContentTree()->Items().Count(), 0);
+}
+
 TEST_F(PagecontrolTest, TypingAKeywordSelectsWithoutReportingAClick) {
     AttachDefaultBook();
     ASSERT_EQ(pane_->IndexList()->Items(),

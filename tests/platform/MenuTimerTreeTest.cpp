@@ -172,6 +172,38 @@ TEST(TreeViewTest, NodesKeepTreeOrderAndReportDeletionAndSelection) {
     EXPECT_EQ(deleted.back(), "Other");
 }
 
+TEST(TreeViewTest, NodesAddedDuringAnUpdateJoinTheWidgetAtItsEnd) {
+    TForm form(nullptr);
+    auto* tree = TComponent::Create<TTreeView>(&form);
+    tree->SetParent(&form);
+    TTreeNodes& nodes = tree->Items();
+    TTreeNode* first = nodes.AddChild(nullptr, "First");
+    nodes.BeginUpdate();
+    TTreeNode* second = nodes.AddChild(nullptr, "Second");
+    TTreeNode* child = nodes.AddChild(second, "Child");
+    TTreeNode* gone = nodes.AddChild(nullptr, "Gone");
+    TTreeNode* third = nodes.AddChild(nullptr, "Third");
+    gone->Delete(); // freed before it ever reached the widget
+    nodes.EndUpdate();
+    ASSERT_EQ(nodes.Count(), 4);
+    EXPECT_EQ(first->GetNext(), second);
+    EXPECT_EQ(child->GetNext(), third);
+    tree->SetSelected(child);
+    EXPECT_EQ(tree->Selected(), child);
+    EXPECT_TRUE(second->Expanded());
+    // The widget holds the same items in the same order.
+    EXPECT_EQ(TTreeView::NodeOf(second->WidgetItem()->child(0)), child);
+    EXPECT_EQ(third->WidgetItem()->treeWidget(), first->WidgetItem()->treeWidget());
+
+    std::vector<std::string> deleted;
+    tree->OnDeletion = [&deleted](TComponent*, TTreeNode* node) {
+        deleted.push_back(node->Text());
+    };
+    nodes.Clear();
+    EXPECT_EQ(deleted, (std::vector<std::string>{"First", "Child", "Second", "Third"}));
+    EXPECT_EQ(nodes.Count(), 0);
+}
+
 TEST(TreeViewTest, ImagesAreAskedForWhenNodesAreDrawn) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 300);

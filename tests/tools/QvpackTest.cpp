@@ -1,10 +1,12 @@
 #include "container/QVFile.h"
+#include "navpane/ContentsData.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/HtmlTitle.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -228,6 +230,59 @@ TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
         EXPECT_NE(bad.Err.find(c.message), std::string::npos) << c.message << ": " << bad.Err;
     }
     EXPECT_FALSE(fs::exists(P("x.pdf"))) << "a failed job leaves no file";
+}
+
+TEST_F(QvpackTest, ListShowsHostileNamesEscapedAndExtractWritesWhatItCan) {
+    {
+        TQVFile w;
+        ASSERT_TRUE(w.Open(P("names"), -1));
+        w.AddEntry("a", "", "file a");
+        w.AddEntry("a/b", "", "needs a folder named a");
+        w.AddEntry("clear\x1b[2J.htm", "bell\x07", "x");
+        w.AddEntry("fake\nline\t0\t0", "", "x");
+        w.AddEntry("back\\slash", "", "x");
+        w.AddEntry("z.htm", "", "last");
+    }
+    const TResult list = Qvpack({"list", P("names")});
+    ASSERT_EQ(list.Status, 0);
+    EXPECT_EQ(list.Out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), 6);
+    EXPECT_NE(list.Out.find("clear\\x1b[2J.htm\tbell\\x07\t1\n"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("fake\\x0aline\\x090\\x090\t\t1\n"), std::string::npos);
+    EXPECT_NE(list.Out.find("back\\\\slash\t"), std::string::npos);
+
+    const TResult extract = Qvpack({"extract", P("names"), P("out")});
+    EXPECT_EQ(extract.Status, 1);
+    EXPECT_NE(extract.Err.find("skipped entry a/b"), std::string::npos) << extract.Err;
+    EXPECT_EQ(extract.Err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(ReadFile(P("out/a")), "file a");
+    EXPECT_EQ(ReadFile(P("out/z.htm")), "last");
+}
+
+TEST_F(QvpackTest, ExtractWritesADeepTreeWithBoundedIndentation) {
+    std::vector<TTocRecord> records;
+    for (std::uint32_t level = 0; level < 20000; ++level) {
+        records.push_back({level, 0, "n", "a.htm"});
+    }
+    {
+        TQVFile w;
+        ASSERT_TRUE(w.Open(P("deep"), -1));
+        w.AddEntry("|TOC", "", WriteTocRecords(records));
+        w.AddEntry("a.htm", "", "a");
+    }
+    ASSERT_EQ(Qvpack({"extract", P("deep"), P("src")}).Status, 0);
+    const std::string toc = ReadFile(P("src/toc.txt"));
+    EXPECT_LT(toc.size(), 20000u * (4 * kMaxContentsDepth + 16));
+    // What comes back is the tree the viewer shows, and building it again keeps it.
+    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("again"), "--data-only"}).Status, 0);
+    TContentsTree shown;
+    TContentsTree rebuilt;
+    shown.Load(WriteTocRecords(records));
+    rebuilt.Load(Contents(P("again")).at("|TOC").second);
+    ASSERT_EQ(rebuilt.Count(), shown.Count());
+    for (int i = 0; i < shown.Count(); i += 997) {
+        EXPECT_EQ(rebuilt.Node(i).Parent, shown.Node(i).Parent) << i;
+    }
 }
 
 TEST(HtmlTitle, FindsDecodesAndTrims) {

@@ -6,6 +6,7 @@
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/SpecialEntries.h"
+#include "tools/qvpack/TerminalText.h"
 
 #include <filesystem>
 #include <optional>
@@ -55,7 +56,13 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
     if (ec) {
         BadInput("cannot create " + target.string() + ": " + ec.message());
     }
+    // One entry that cannot be written (a file "a" where "a/b" needs a folder, a full
+    // disk) is reported and the others are still written; the status tells at the end.
     int refused = 0;
+    const auto skip = [&](const std::string& name, const std::string& why) {
+        err << "qvpack: skipped entry " << TerminalSafe(name) << ": " << why << "\n";
+        ++refused;
+    };
     for (int i = 0; i < file.EntryCount(); ++i) {
         const std::string name = file.EntryName(i);
         std::optional<fs::path> relative;
@@ -69,24 +76,24 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
             relative = SafeRelativePath(name);
         }
         if (!relative) {
-            err << "qvpack: skipped entry " << name << ": not a safe file name\n";
-            ++refused;
+            skip(name, "not a safe file name");
             continue;
         }
         const fs::path path = target / *relative;
-        fs::create_directories(path.parent_path(), ec);
         const TMemoryStream* data = file.ReadEntryAt(file.Entries()[static_cast<size_t>(i)].Offset);
         std::string bytes(data->View());
-        if (FileForSpecialEntry(name)) {
-            try {
+        try {
+            if (FileForSpecialEntry(name)) {
                 bytes = SpecialEntryToSource(name, std::move(bytes));
-            } catch (const Exception& e) {
-                err << "qvpack: skipped entry " << name << ": " << e.what() << "\n";
-                ++refused;
-                continue;
             }
+            fs::create_directories(path.parent_path(), ec);
+            if (ec) {
+                BadInput("cannot create " + path.parent_path().string() + ": " + ec.message());
+            }
+            WriteWholeFile(path, bytes);
+        } catch (const std::exception& e) {
+            skip(name, TerminalSafe(e.what()));
         }
-        WriteWholeFile(path, bytes);
     }
     out << "extracted " << file.EntryCount() - refused << " entries into " << target.string()
         << "\n";

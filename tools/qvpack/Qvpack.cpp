@@ -16,7 +16,8 @@ usage:
       keywords.txt become the special entries. The book is a copy of the viewer with the
       container appended (--viewer names the viewer; by default the qvview beside
       qvpack), or the container alone with --data-only.
-  qvpack list BOOK          one line per entry: name, title, size (TAB between)
+  qvpack list BOOK          one line per entry: name, title, size (TAB between;
+                            control characters as \xHH, a backslash as \\)
   qvpack cat BOOK NAME      the entry's bytes (name matched as the viewer matches it)
   qvpack extract BOOK DIR   a source folder that build turns back into the same book
   qvpack template compile IN.txt -o OUT.bin

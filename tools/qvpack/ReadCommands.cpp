@@ -4,6 +4,7 @@
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
+#include "tools/qvpack/TerminalText.h"
 
 #include <ostream>
 
@@ -17,7 +18,8 @@ int RunList(const Args& args, std::ostream& out, std::ostream&) {
     OpenBook(file, args[0]);
     for (int i = 0; i < file.EntryCount(); ++i) {
         const TMemoryStream* data = file.ReadEntryAt(file.Entries()[static_cast<size_t>(i)].Offset);
-        out << file.EntryName(i) << '\t' << file.EntryText(i) << '\t' << data->Size() << '\n';
+        out << TerminalSafe(file.EntryName(i)) << '\t' << TerminalSafe(file.EntryText(i)) << '\t'
+            << data->Size() << '\n';
     }
     return kExitOk;
 }
@@ -29,7 +31,7 @@ int RunCat(const Args& args, std::ostream& out, std::ostream&) {
     TQVFile file;
     OpenBook(file, args[0]);
     if (!file.EntryExists(args[1])) {
-        BadInput("no entry " + args[1] + " in " + args[0]);
+        BadInput("no entry " + TerminalSafe(args[1]) + " in " + args[0]);
     }
     const TMemoryStream* data = file.ReadEntry(args[1]);
     out.write(reinterpret_cast<const char*>(data->Data()),
