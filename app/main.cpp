@@ -8,6 +8,7 @@
 #include "app/uQVviewMain.h"
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerCursors.h"
 
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
 int RunViewer(const std::vector<std::string>& positional, const std::string& screenshot) {
     qv::RegisterViewerCursors();
     qv::RegisterViewerClasses(qv::ClassRegistry());
-    if (!screenshot.empty()) {
+    if (!screenshot.empty() || qv::HeadlessDisplay()) {
         // Nobody is there to answer a dialog: messages go to standard error only.
         qv::SetMessageBoxHandler([](const qv::TMessageBoxRequest&) { return qv::IDOK; });
         qv::SetDialogHandler([](const qv::TDialogRequest&) { return qv::TDialogAnswer{}; });

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/HeadlessDisplay.h"
 
 #include "platform/Sound.h"
 #include "platform/qt/QtConvert.h"
@@ -88,6 +89,11 @@ bool TApplication::SetIconData(std::string_view data) {
     }
     QApplication::setWindowIcon(*icon);
     return true;
+}
+
+bool HeadlessDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
 void TApplication::ProcessMessages() {

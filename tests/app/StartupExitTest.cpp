@@ -113,6 +113,12 @@ TEST_F(StartupExitTest, EveryFatalStartEndsWithStatusOneAndItsCause) {
         }
         EXPECT_FALSE(fs::exists(dir / "x.png"));
     }
+
+    // A plain run off screen has nobody to close its dialog either: it reports and ends
+    // rather than wait for ever.
+    test::TViewerProcess plain({missing}, dir);
+    EXPECT_EQ(test::Describe(plain.Wait(60000)), "exit 1") << plain.Stderr();
+    EXPECT_NE(plain.Stderr().find("no such file"), std::string::npos) << plain.Stderr();
 }
 
 TEST_F(StartupExitTest, APictureRunEndsCleanlyAtAnyScale) {
