@@ -64,8 +64,9 @@ std::optional<std::vector<std::string>> DecodeHandOver(std::string_view message)
         if (message.size() - pos < 2) {
             return std::nullopt;
         }
-        const std::size_t len = static_cast<std::uint8_t>(message[pos]) |
-                                (static_cast<std::size_t>(static_cast<std::uint8_t>(message[pos + 1])) << 8);
+        const std::size_t len =
+            static_cast<std::uint8_t>(message[pos]) |
+            (static_cast<std::size_t>(static_cast<std::uint8_t>(message[pos + 1])) << 8);
         pos += 2;
         if (len > TOneInstance::kMaxParamBytes || message.size() - pos < len) {
             return std::nullopt;

@@ -142,8 +142,8 @@ void TFrmMain::FatalDialog(const std::string& text, const std::string& okCaption
                            const std::string& cause) {
     SetBusyCursor(false);
     const std::string shown = cause.empty() ? text : text + "\n" + cause;
-    CustomMessageDlg("Error", shown, TMsgDlgType::mtError, ButtonBit(TMsgDlgBtn::mbOK),
-                     {okCaption}, 0);
+    CustomMessageDlg("Error", shown, TMsgDlgType::mtError, ButtonBit(TMsgDlgBtn::mbOK), {okCaption},
+                     0);
     throw EStartupAbort(text, cause);
 }
 
@@ -334,8 +334,8 @@ void TFrmMain::CheckPassword() {
         // The dialog's own text says what is wrong; the cause goes to standard error.
         CustomMessageDlg("Error", Lang("INVALIDPASSWORD"), TMsgDlgType::mtError,
                          ButtonBit(TMsgDlgBtn::mbOK), {Lang("OK")}, 0);
-        throw EStartupAbort(Lang("INVALIDPASSWORD"), accepted ? "the password is not the book's"
-                                                              : "no password was given");
+        throw EStartupAbort(Lang("INVALIDPASSWORD"),
+                            accepted ? "the password is not the book's" : "no password was given");
     }
 }
 

@@ -64,8 +64,8 @@ bool ValidName(const std::string& name) {
         return false;
     }
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '_' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
         if (!ok) {
             return false;
         }
@@ -197,11 +197,12 @@ struct TLocalChannelServer::TImpl {
             TSender& sender = senders[fd];
             sender.Fd = fd;
             sender.Readable = new QSocketNotifier(fd, QSocketNotifier::Read);
-            QObject::connect(sender.Readable, &QSocketNotifier::activated,
-                             sender.Readable, [this, fd] { Read(fd); });
+            QObject::connect(sender.Readable, &QSocketNotifier::activated, sender.Readable,
+                             [this, fd] { Read(fd); });
             sender.Stall = new QTimer;
             sender.Stall->setSingleShot(true);
-            QObject::connect(sender.Stall, &QTimer::timeout, sender.Stall, [this, fd] { Drop(fd); });
+            QObject::connect(sender.Stall, &QTimer::timeout, sender.Stall,
+                             [this, fd] { Drop(fd); });
             sender.Stall->start(kStalledSenderMs);
         }
     }
@@ -358,8 +359,8 @@ bool SendToLocalChannel(const std::string& name, const std::string& message, int
         if (::poll(&p, 1, left()) <= 0) {
             return false;
         }
-        const ssize_t n = ::send(fd, frame.data() + sent, frame.size() - sent,
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return false;
         }

@@ -190,8 +190,9 @@ private:
             const std::uint32_t n =
                 shortCode ? r_.ReadByte() : static_cast<std::uint32_t>(r_.ReadInt32Raw());
             const std::string bytes = r_.ReadBytes(n);
-            const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
             if (ascii) {
                 StringText(std::vector<std::uint32_t>(bytes.begin(), bytes.end()), false, level);
                 break;

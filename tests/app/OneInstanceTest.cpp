@@ -184,7 +184,8 @@ TEST_F(OneInstanceTest, ServesAPrivateChannelAndTakesOnlyWellFormedHandOvers) {
         got.clear();
         const int fd = Connect(SocketPath());
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, c.Bytes.data(), c.Bytes.size()), static_cast<ssize_t>(c.Bytes.size()));
+        ASSERT_EQ(::write(fd, c.Bytes.data(), c.Bytes.size()),
+                  static_cast<ssize_t>(c.Bytes.size()));
         pollfd p{fd, POLLIN, 0};
         for (int i = 0; i < 300 && ::poll(&p, 1, 0) == 0; ++i) {
             Application().ProcessMessages();

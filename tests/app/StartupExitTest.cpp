@@ -79,8 +79,9 @@ TEST_F(StartupExitTest, EveryFatalStartEndsWithStatusOneAndItsCause) {
         }
         Write(damaged, bytes);
     }
-    const fs::path foreign = Book(
-        "foreign", "", CompileTemplateText("object FrmMain: TFrmMain\n  object X: TFoo\n  end\nend\n"));
+    const fs::path foreign =
+        Book("foreign", "",
+             CompileTemplateText("object FrmMain: TFrmMain\n  object X: TFoo\n  end\nend\n"));
     const fs::path locked = Book("locked", "PASSWORD=sesame\r\nCONTENTS=a.htm\r\n");
 
     struct TCase {
@@ -90,13 +91,21 @@ TEST_F(StartupExitTest, EveryFatalStartEndsWithStatusOneAndItsCause) {
     };
     const std::string missing = (dir / "missing").string();
     const TCase cases[] = {
-        {"missing file", {missing}, {"No form template defined", "cannot open " + missing + ": no such file"}},
+        {"missing file",
+         {missing},
+         {"No form template defined", "cannot open " + missing + ": no such file"}},
         {"a folder", {dir.string()}, {"cannot open " + dir.string() + ": it is a folder"}},
-        {"no container", {(dir / "plain.txt").string()},
-         {"No form template defined", (dir / "plain.txt").string() + " holds no book, or it is damaged"}},
+        {"no container",
+         {(dir / "plain.txt").string()},
+         {"No form template defined",
+          (dir / "plain.txt").string() + " holds no book, or it is damaged"}},
         {"truncated book", {(dir / "truncated").string()}, {"holds no book, or it is damaged"}},
-        {"damaged template entry", {damaged.string()}, {"template: the window template is empty or damaged"}},
-        {"unknown class", {foreign.string()}, {"No form template defined", "template: unknown class TFoo"}},
+        {"damaged template entry",
+         {damaged.string()},
+         {"template: the window template is empty or damaged"}},
+        {"unknown class",
+         {foreign.string()},
+         {"No form template defined", "template: unknown class TFoo"}},
         // Nobody answers the prompt in a picture run: it counts as cancelled.
         {"password", {locked.string()}, {"no password was given"}},
     };

@@ -214,7 +214,8 @@ TEST_F(StartupTest, FatalStartsEndWithTheirMessages) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Caption, "Error");
     EXPECT_EQ(dialogs[0].Captions, std::vector<std::string>{"OK"});
-    EXPECT_EQ(dialogs[0].Text, "No form template defined\ntemplate: the book has no window template");
+    EXPECT_EQ(dialogs[0].Text,
+              "No form template defined\ntemplate: the book has no window template");
 
     EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", "garbage"}})), "No form template defined");
     EXPECT_EQ(AbortMessage((dir / "no-such-file").string()), "No form template defined");
