@@ -1,6 +1,7 @@
 // The classes a book's window template may name, and the main window's published methods
 // that its event properties may bind to.
 
+#include "app/OneInstance.h"
 #include "app/uQVviewMain.h"
 #include "engine/view/FramView.h"
 #include "navpane/NavPaneClasses.h"
@@ -18,6 +19,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     }
     RegisterNavPaneClasses(registry);
     RegisterFrameViewer(registry);
+    RegisterOneInstance(registry);
     auto main = RegisterClass<TFrmMain, TForm>(registry, "TFrmMain", false);
     main.Method("FormCreate", &TFrmMain::FormCreate);
     main.Method("FormDestroy", &TFrmMain::FormDestroy);
@@ -57,6 +59,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     main.Method("VIEWMouseUp", &TFrmMain::VIEWMouseUp);
     main.Method("VIEWObjectClick", &TFrmMain::VIEWObjectClick);
     main.Method("VIEWFormSubmit", &TFrmMain::VIEWFormSubmit);
+    main.Method("OneInstanceInstanceStarted", &TFrmMain::OneInstanceInstanceStarted);
 }
 
 } // namespace qv

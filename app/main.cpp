@@ -8,6 +8,7 @@
 #include "app/uQVviewMain.h"
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
+#include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerCursors.h"
 
@@ -24,6 +25,47 @@ constexpr const char* kUsage =
     "  DOCUMENT  the book to open (default: this program's own file)\n"
     "  COMMAND   what to show first (default: the book's start page)\n"
     "  --screenshot=FILE.png  save a picture of the window after start-up and exit\n";
+
+// Start-up, the message loop and the end of the run. The window is destroyed when this
+// returns, before the application it lives in.
+int RunViewer(const std::vector<std::string>& positional, const std::string& screenshot) {
+    qv::RegisterViewerCursors();
+    qv::RegisterViewerClasses(qv::ClassRegistry());
+    if (!screenshot.empty() || qv::HeadlessDisplay()) {
+        // Nobody is there to answer a dialog: messages go to standard error only.
+        qv::SetMessageBoxHandler([](const qv::TMessageBoxRequest&) { return qv::IDOK; });
+        qv::SetDialogHandler([](const qv::TDialogRequest&) { return qv::TDialogAnswer{}; });
+    }
+
+    auto form = std::make_unique<qv::TFrmMain>(nullptr);
+    form->SetStartArguments(positional.empty() ? "" : positional[0],
+                            positional.size() > 1 ? positional[1] : "");
+    // A picture run is a one-off (tests and builds take many at once, of one book): it
+    // neither hands over to a running viewer nor takes hand-overs itself.
+    form->SetSingleInstanceCheck(screenshot.empty());
+    try {
+        form->FormCreate(form.get());
+    } catch (const qv::EStartupAbort& e) {
+        std::cerr << "qvview: " << e.what() << "\n";
+        if (!e.Detail().empty()) {
+            std::cerr << "qvview: " << e.Detail() << "\n";
+        }
+        return 1;
+    }
+    if (form->HandedOver()) {
+        return 0; // the running viewer shows it
+    }
+    if (!screenshot.empty()) {
+        qv::Application().ProcessMessages();
+        if (!form->SaveScreenshot(screenshot)) {
+            std::cerr << "qvview: cannot write " << screenshot << "\n";
+            return 1;
+        }
+        std::cout << "saved a picture of the window to " << screenshot << "\n";
+        return 0;
+    }
+    return qv::Application().Run();
+}
 
 } // namespace
 
@@ -58,36 +100,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    qv::Application().Initialize(argc, argv);
-    qv::RegisterViewerCursors();
-    qv::RegisterViewerClasses(qv::ClassRegistry());
-    if (!screenshot.empty()) {
-        // Nobody is there to answer a dialog: messages go to standard error only.
-        qv::SetMessageBoxHandler([](const qv::TMessageBoxRequest&) { return qv::IDOK; });
-        qv::SetDialogHandler([](const qv::TDialogRequest&) { return qv::TDialogAnswer{}; });
-    }
-
-    auto form = std::make_unique<qv::TFrmMain>(nullptr);
-    form->SetStartArguments(positional.empty() ? "" : positional[0],
-                            positional.size() > 1 ? positional[1] : "");
+    // Everything of the window system lives in this scope and is gone before main
+    // returns, whichever way start-up ends.
     try {
-        form->FormCreate(form.get());
-    } catch (const qv::EStartupAbort& e) {
-        std::cerr << "qvview: " << e.what();
-        if (!e.Detail().empty()) {
-            std::cerr << " (" << e.Detail() << ")";
-        }
-        std::cerr << "\n";
-        return 1;
+        qv::TApplicationScope application(argc, argv);
+        return RunViewer(positional, screenshot);
+    } catch (const std::exception& e) {
+        std::cerr << "qvview: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "qvview: unexpected failure\n";
     }
-    if (!screenshot.empty()) {
-        qv::Application().ProcessMessages();
-        if (!form->SaveScreenshot(screenshot)) {
-            std::cerr << "qvview: cannot write " << screenshot << "\n";
-            return 1;
-        }
-        std::cout << "saved a picture of the window to " << screenshot << "\n";
-        return 0;
-    }
-    return qv::Application().Run();
+    return 1;
 }

@@ -1,6 +1,7 @@
 #include "app/uQVviewMain.h"
 
 #include "app/CustomDialogs.h"
+#include "app/OneInstance.h"
 #include "app/PasswordCheck.h"
 #include "app/WindowPlacement.h"
 #include "container/QVFile.h"
@@ -11,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/ComponentReader.h"
+#include "platform/FilerErrors.h"
 #include "platform/Font.h"
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
@@ -25,6 +27,10 @@
 #include "platform/TextCompare.h"
 #include "platform/Timer.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace qv {
@@ -40,6 +46,28 @@ bool SameFileName(const std::string& a, const std::string& b) {
         return true;
     }
     return SameTextLocale(a, b);
+}
+
+// Why a file did not open as a book: it is not there or not readable, or it is readable
+// but carries no intact container.
+std::string OpenProblem(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return "cannot open " + path + ": no such file";
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        return "cannot open " + path + ": it is a folder";
+    }
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return path + " holds no book, or it is damaged";
+    }
+    std::string reason = std::strerror(errno);
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    }
+    return "cannot open " + path + ": " + reason;
 }
 
 } // namespace
@@ -62,14 +90,41 @@ TFrmMain::~TFrmMain() {
 }
 
 void TFrmMain::FormCreate(TComponent*) {
-    // The single-instance component joins here once it exists; it is always created
-    // before the template is read, so templates cannot name it.
+    // Created before the template is read, so it is component 0 and no template can
+    // name it.
+    singleInstance_ = TComponent::Create<TOneInstance>(this);
+    singleInstance_->OnInstanceStarted = [this](TComponent* sender,
+                                                const std::vector<std::string>& params) {
+        OneInstanceInstanceStarted(sender, params);
+    };
     std::string document = startFile_;
     if (document.empty()) {
         std::error_code ec;
         document = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     }
+    if (singleInstanceCheck_) {
+        // The running viewer may have another working folder: it gets the book by its
+        // full path.
+        std::vector<std::string> params;
+        if (!startFile_.empty()) {
+            std::error_code ec;
+            const auto full = std::filesystem::absolute(startFile_, ec);
+            params.push_back(ec ? startFile_ : full.string());
+            if (!startCommand_.empty()) {
+                params.push_back(startCommand_);
+            }
+        }
+        if (!singleInstance_->Activate(document, params)) {
+            handedOver_ = true;
+            return;
+        }
+    }
     OpenFile(document, startCommand_);
+    if (pendingHandOver_) {
+        const std::vector<std::string> params = std::move(*pendingHandOver_);
+        pendingHandOver_.reset();
+        OneInstanceInstanceStarted(singleInstance_, params);
+    }
 }
 
 void TFrmMain::FormDestroy(TComponent*) { CloseFile(); }
@@ -83,18 +138,20 @@ void TFrmMain::DoClose(TCloseAction& action) {
 
 void TFrmMain::SetBusyCursor(bool busy) { Screen().SetCursor(busy ? crHourGlass : crDefault); }
 
-void TFrmMain::Fatal(const std::string& text) {
+void TFrmMain::Fatal(const std::string& text, const std::string& cause) {
     SetBusyCursor(false);
-    MessBox(text, MB_ICONERROR);
-    throw EStartupAbort(Lang(text));
+    const std::string shown = cause.empty() ? Lang(text) : Lang(text) + "\n" + cause;
+    ShowMessageBox(this, {Caption(), shown, MB_ICONERROR});
+    throw EStartupAbort(Lang(text), cause);
 }
 
 void TFrmMain::FatalDialog(const std::string& text, const std::string& okCaption,
-                           const std::string& detail) {
+                           const std::string& cause) {
     SetBusyCursor(false);
-    CustomMessageDlg("Error", text, TMsgDlgType::mtError, ButtonBit(TMsgDlgBtn::mbOK), {okCaption},
+    const std::string shown = cause.empty() ? text : text + "\n" + cause;
+    CustomMessageDlg("Error", shown, TMsgDlgType::mtError, ButtonBit(TMsgDlgBtn::mbOK), {okCaption},
                      0);
-    throw EStartupAbort(text, detail);
+    throw EStartupAbort(text, cause);
 }
 
 void TFrmMain::OpenFile(const std::string& fileName, const std::string& command) {
@@ -109,9 +166,12 @@ void TFrmMain::OpenFile(const std::string& fileName, const std::string& command)
         defaultShown_ = false;
         docFile_ = TComponent::Create<TQVFile>(this);
         try {
-            docFile_->Open(fileName_, 0); // a file without a book reads as an empty one
+            // A file without a book reads as an empty one; start-up then stops at the
+            // template, and says why.
+            openProblem_ = docFile_->Open(fileName_, 0) ? "" : OpenProblem(fileName_);
             if (docFile_->Version() > TQVFile::kFormatVersion) {
-                Fatal(kNotUpToDate);
+                Fatal(kNotUpToDate, fileName_ + " needs a newer viewer (format version " +
+                                        std::to_string(docFile_->Version()) + ")");
             }
             config_.SetText(docFile_->ReadEntry("|CONFIG")->View());
             ReadTemplate();
@@ -135,8 +195,8 @@ void TFrmMain::OpenFile(const std::string& fileName, const std::string& command)
             CheckPassword();
         } catch (const EStartupAbort&) {
             throw;
-        } catch (const std::exception&) {
-            Fatal(kInvalidData);
+        } catch (const std::exception& e) {
+            Fatal(kInvalidData, e.what());
         }
         ApplyViewSettings();
         documentReady_ = true;
@@ -159,9 +219,12 @@ void TFrmMain::OpenFile(const std::string& fileName, const std::string& command)
 
 void TFrmMain::ReadTemplate() {
     try {
+        if (!docFile_->EntryExists("|MAINFORM")) {
+            throw Exception("the book has no window template");
+        }
         const TMemoryStream* entry = docFile_->ReadEntry("|MAINFORM");
         if (entry->Size() == 0) {
-            throw Exception("empty template");
+            throw Exception("the window template is empty or damaged");
         }
         // The reader works on its own copy: loading controls may read other entries.
         const std::string bytes = entry->ToString();
@@ -169,9 +232,20 @@ void TFrmMain::ReadTemplate() {
                                    bytes.size()),
                          *this);
     } catch (const std::exception& e) {
-        FatalDialog(kNoTemplate, "OK", e.what());
+        FatalDialog(kNoTemplate, "OK", TemplateProblem(e));
     }
     PlaceWindow();
+}
+
+std::string TFrmMain::TemplateProblem(const std::exception& error) const {
+    if (!openProblem_.empty()) {
+        return openProblem_; // the real cause: there was no book to take a template from
+    }
+    if (const auto* unknown = dynamic_cast<const EClassNotFound*>(&error);
+        unknown != nullptr && !unknown->ClassName().empty()) {
+        return "template: unknown class " + unknown->ClassName();
+    }
+    return std::string("template: ") + error.what();
 }
 
 void TFrmMain::PlaceWindow() {
@@ -273,7 +347,11 @@ void TFrmMain::CheckPassword() {
                                            {Lang("OK"), Lang("CANCEL")}, true, typed);
     if (!accepted || !PasswordAccepted(config_, typed)) {
         Beep();
-        FatalDialog(Lang("INVALIDPASSWORD"), Lang("OK"));
+        // The dialog's own text says what is wrong; the cause goes to standard error.
+        CustomMessageDlg("Error", Lang("INVALIDPASSWORD"), TMsgDlgType::mtError,
+                         ButtonBit(TMsgDlgBtn::mbOK), {Lang("OK")}, 0);
+        throw EStartupAbort(Lang("INVALIDPASSWORD"),
+                            accepted ? "the password is not the book's" : "no password was given");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,11 @@ class TTimer;
 class TClassRegistry;
 class ThvPanel;
 class TFormControlObj;
+class TOneInstance;
 
 // Start-up ended after its message was shown: the process ends with status 1.
-// Detail, when there is one, says what went wrong beneath the message (for authors; it
-// goes to standard error, not to the reader's dialog).
+// Detail, when there is one, is the cause beneath the message ("cannot open X: no such
+// file"); it is shown on the dialog's second line and goes to standard error.
 class EStartupAbort : public Exception {
 public:
     explicit EStartupAbort(const std::string& message, std::string detail = {})
@@ -64,6 +66,8 @@ public:
     void SearchListClick(TComponent* sender);
     void keywordmenuClick(TComponent* sender);
     void freekeywordmenu();
+    // A later start of this book handed over its parameters (InstanceStarted.cpp).
+    void OneInstanceInstanceStarted(TComponent* sender, const std::vector<std::string>& params);
 
     // Prints a chapter of the contents, a node and its subtopics (-1: the whole book), after
     // the print dialog (Printing.cpp).
@@ -115,6 +119,13 @@ public:
         startCommand_ = command;
     }
 
+    // Whether FormCreate meets other starts of the same book (the program sets it; a
+    // window made for a test or a one-off picture stays on its own).
+    void SetSingleInstanceCheck(bool check) { singleInstanceCheck_ = check; }
+    // FormCreate handed the start over to a running viewer: nothing was opened.
+    bool HandedOver() const { return handedOver_; }
+    TOneInstance* SingleInstance() const { return singleInstance_; }
+
     const std::string& FileName() const { return fileName_; }
     TQVFile* DocFile() const { return docFile_; }
     const TConfigLines& Config() const { return config_; }
@@ -144,9 +155,10 @@ protected:
     void DoClose(TCloseAction& action) override;
 
 private:
-    [[noreturn]] void Fatal(const std::string& text);
+    [[noreturn]] void Fatal(const std::string& text, const std::string& cause);
     [[noreturn]] void FatalDialog(const std::string& text, const std::string& okCaption,
-                                  const std::string& detail = {});
+                                  const std::string& cause);
+    std::string TemplateProblem(const std::exception& error) const;
     void ReadTemplate();
     void PlaceWindow();
     void LoadIcon();
@@ -164,8 +176,16 @@ private:
     // The contents tree's context menu: print the chapter or the whole book.
     void ConnectChapterPrinting();
 
+    TOneInstance* singleInstance_ = nullptr;
+    bool singleInstanceCheck_ = false;
+    bool handedOver_ = false;
+    // A hand-over that came while the book was still opening (say, at its password),
+    // run once start-up is through.
+    std::optional<std::vector<std::string>> pendingHandOver_;
     std::string startFile_;
     std::string startCommand_;
+    // Why the book could not be opened, if it could not; reported when start-up stops.
+    std::string openProblem_;
     std::string fileName_;
     TQVFile* docFile_ = nullptr;
     TConfigLines config_;

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
+#include "platform/HeadlessDisplay.h"
 
+#include "platform/Sound.h"
 #include "platform/qt/QtConvert.h"
 
 #include <QApplication>
@@ -8,6 +10,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -25,6 +29,28 @@ std::function<void()>& BeepHandler() {
     return handler;
 }
 
+QtMessageHandler& PreviousMessageHandler() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+// The toolkit ends the process with an abort when it cannot reach the window system (no
+// display, say). Nothing has been built yet at that point, so the process ends here
+// instead, with the reason and the status of any other failed start.
+void FatalWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (PreviousMessageHandler() != nullptr) {
+            PreviousMessageHandler()(type, context, text);
+        } else {
+            std::cerr << text.toStdString() << '\n';
+        }
+        return;
+    }
+    std::cerr << program_invocation_short_name
+              << ": cannot start the window system: " << text.toStdString() << std::endl;
+    std::_Exit(1);
+}
+
 } // namespace
 
 TApplication& Application() {
@@ -34,8 +60,19 @@ TApplication& Application() {
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (QCoreApplication::instance() == nullptr) {
+        PreviousMessageHandler() = qInstallMessageHandler(FatalWhileConnecting);
         OwnedApp() = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(PreviousMessageHandler());
     }
+}
+
+TApplicationScope::TApplicationScope(int& argc, char** argv) {
+    Application().Initialize(argc, argv);
+}
+
+TApplicationScope::~TApplicationScope() {
+    StopSound();
+    OwnedApp().reset();
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -52,6 +89,11 @@ bool TApplication::SetIconData(std::string_view data) {
     }
     QApplication::setWindowIcon(*icon);
     return true;
+}
+
+bool HeadlessDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
 void TApplication::ProcessMessages() {

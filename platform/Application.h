@@ -52,6 +52,19 @@ private:
 
 TApplication& Application();
 
+// The window system connection for one run of a program. Made at the top of main and
+// destroyed before main returns, on every way out: it stops the sound and ends the
+// connection there, so that nothing of the toolkit is left to the exit handlers, which
+// run after the toolkit's own globals are gone. (The platform's long-lived caches of
+// cursors and fonts are never destroyed at all, for the same reason.)
+class TApplicationScope {
+public:
+    TApplicationScope(int& argc, char** argv);
+    ~TApplicationScope();
+    TApplicationScope(const TApplicationScope&) = delete;
+    TApplicationScope& operator=(const TApplicationScope&) = delete;
+};
+
 // The system's warning sound; a test may install a recorder instead.
 void Beep();
 void SetBeepHandler(std::function<void()> handler);

@@ -153,7 +153,7 @@ private:
                 cls = registry_.Find(className);
             }
             if (cls == nullptr) {
-                throw EClassNotFound("Class " + className + " not found");
+                throw EClassNotFound("Class " + className + " not found", className);
             }
             if (!component->Loading()) {
                 component->SetLoading(true);
@@ -162,7 +162,7 @@ private:
         } else {
             cls = registry_.Find(className);
             if (cls == nullptr || !cls->Factory) {
-                throw EClassNotFound("Class " + className + " not found");
+                throw EClassNotFound("Class " + className + " not found", className);
             }
             if (!name.empty()) {
                 if (!IsValidIdent(name)) {
@@ -174,7 +174,7 @@ private:
             }
             component = cls->Factory(&root_);
             if (component == nullptr) {
-                throw EClassNotFound("Class " + className + " not found");
+                throw EClassNotFound("Class " + className + " not found", className);
             }
             created_.push_back(component);
             component->SetLoading(true);

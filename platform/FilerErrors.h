@@ -4,6 +4,9 @@
 
 #include "platform/Exception.h"
 
+#include <string>
+#include <utility>
+
 namespace qv {
 
 // The bytes are not a template at all: a wrong marker, type or signature.
@@ -15,7 +18,13 @@ public:
 // The template names a class that is not registered (or cannot be created).
 class EClassNotFound : public EReadError {
 public:
-    using EReadError::EReadError;
+    explicit EClassNotFound(const std::string& message, std::string className = {})
+        : EReadError(message), className_(std::move(className)) {}
+    // The name the template gave, when the error is about one.
+    const std::string& ClassName() const { return className_; }
+
+private:
+    std::string className_;
 };
 
 // An event property names a method the root does not publish.

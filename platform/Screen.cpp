@@ -15,7 +15,9 @@ TScreen::TScreen() = default;
 TScreen::~TScreen() = default;
 
 TScreen& Screen() {
-    static TScreen screen;
+    // Never destroyed: its cursors are toolkit objects, and the toolkit is gone before
+    // static destructors run.
+    static TScreen& screen = *new TScreen;
     return screen;
 }
 

@@ -236,7 +236,7 @@ private:
                 if (pos_ == digits) {
                     Fail("# without a character code");
                 }
-                tok_.Wide = tok_.Wide || value > 255;
+                tok_.Wide = tok_.Wide || value > 127;
                 tok_.Chars.push_back(value);
                 continue;
             }

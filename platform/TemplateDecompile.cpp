@@ -1,11 +1,13 @@
 // Template entry -> text form. The output compiles back to the same bytes (TemplateText.h
 // says which inputs come back canonical instead).
 
+#include "platform/CodePage.h"
 #include "platform/ComponentReader.h"
 #include "platform/TemplateText.h"
 #include "platform/TextCompare.h"
 #include "platform/ValueReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -188,11 +190,18 @@ private:
             const std::uint32_t n =
                 shortCode ? r_.ReadByte() : static_cast<std::uint32_t>(r_.ReadInt32Raw());
             const std::string bytes = r_.ReadBytes(n);
-            std::vector<std::uint32_t> chars(bytes.begin(), bytes.end());
-            for (auto& c : chars) {
-                c &= 0xFF;
+            const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+            if (ascii) {
+                StringText(std::vector<std::uint32_t>(bytes.begin(), bytes.end()), false, level);
+                break;
             }
-            StringText(chars, false, level);
+            // The text form has no way to say "this byte"; it says which characters the
+            // reader sees, so the string comes back as UTF-16 text of the same meaning.
+            const std::u16string text = DecodeCodePage(bytes, CP_ACP);
+            StringText(JoinSurrogates(std::vector<std::uint32_t>(text.begin(), text.end())), true,
+                       level);
             break;
         }
         case TValueType::WString: {
@@ -376,9 +385,9 @@ private:
         return chars;
     }
 
-    // Quoted runs for printable text, #n for the rest. In an 8-bit string every code
-    // above 126 is written #n (a byte); in a UTF-16 string characters above 127 are
-    // written as themselves, which is what makes the compiler choose UTF-16 again.
+    // Quoted runs for printable text, #n for the rest. Characters from U+00A0 up are
+    // written as themselves; any character above 127 makes the compiler choose UTF-16
+    // again, whichever way it is written.
     void StringText(const std::vector<std::uint32_t>& chars, bool wide, int level) {
         if (chars.empty()) {
             out_ += "''";
@@ -396,7 +405,7 @@ private:
             }
             const std::uint32_t c = chars[i];
             const bool surrogate = c >= 0xD800 && c < 0xE000;
-            const bool literal = (c >= 32 && c < 127) || (wide && c >= 128 && !surrogate);
+            const bool literal = (c >= 32 && c < 127) || (wide && c >= 0xA0 && !surrogate);
             if (literal) {
                 if (!quoted) {
                     out_ += "'";

@@ -25,14 +25,17 @@
 // with suffix s, c or d the single, currency and date codes; True, False, nil; other
 // identifiers (dotted allowed); strings in single quotes with '' for a quote, #nnn for a
 // character code and + to continue on the next line; [sets]; (lists); {hex bytes};
-// <collections>. The text is UTF-8: a string holding a literal character above 127 or a
-// #nnn above 255 becomes a UTF-16 string, any other string 8-bit bytes (#nnn up to 255
-// is that byte), of the short code up to 255 bytes and the long code beyond.
+// <collections>. The text is UTF-8: a string holding any character above 127, literal
+// or #nnn, becomes a UTF-16 string, as other template writers store such text; a plain
+// ASCII string becomes 8-bit bytes, of the short code up to 255 bytes and the long code
+// beyond.
 //
 // Decompiling a template and compiling the text gives back the same bytes for every
 // template in the canonical form that compiling writes. Other templates come back
 // canonical: a 64-bit or long-string code holding a value that fits a shorter one, a
-// UTF-16 string of plain ASCII, a header whose name is not the root class.
+// UTF-16 string of plain ASCII, a header whose name is not the root class, and an 8-bit
+// string with bytes above 127, which comes back as the characters the reader makes of
+// those bytes (in the system code page) and so compiles to UTF-16.
 
 #include "platform/Exception.h"
 

@@ -220,7 +220,9 @@ std::unique_ptr<TFontFace> TFixedTextMetrics::MakeFace(const TFaceSpec& faceSpec
 }
 
 TTextMetricsProvider& PlatformTextMetrics() {
-    static TQtTextMetrics provider;
+    // Never destroyed: its faces hold toolkit fonts, and the toolkit is gone before static
+    // destructors run.
+    static TQtTextMetrics& provider = *new TQtTextMetrics;
     return provider;
 }
 

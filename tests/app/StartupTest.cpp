@@ -217,12 +217,16 @@ TEST_F(StartupTest, FatalStartsEndWithTheirMessages) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Caption, "Error");
     EXPECT_EQ(dialogs[0].Captions, std::vector<std::string>{"OK"});
+    EXPECT_EQ(dialogs[0].Text,
+              "No form template defined\ntemplate: the book has no window template");
 
     EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", "garbage"}})), "No form template defined");
     EXPECT_EQ(AbortMessage((dir / "no-such-file").string()), "No form template defined");
-    EXPECT_EQ(AbortMessage(Book({{"|MAINFORM", CompileTemplateText(kTemplate)}}, 101)),
-              "This viewer is not up-to-date. Please get a newer version.");
-    EXPECT_EQ(messages.back(), "This viewer is not up-to-date. Please get a newer version.");
+    const std::string newer = Book({{"|MAINFORM", CompileTemplateText(kTemplate)}}, 101);
+    EXPECT_EQ(AbortMessage(newer), "This viewer is not up-to-date. Please get a newer version.");
+    // The cause goes on the box's second line.
+    EXPECT_EQ(messages.back(), "This viewer is not up-to-date. Please get a newer version.\n" +
+                                   newer + " needs a newer viewer (format version 101)");
 
     const std::string misspelt = CompileTemplateText(
         "object FrmMain: TFrmMain\n  object B: TButton\n    Captoin = 'x'\n  end\nend\n");

@@ -29,7 +29,7 @@ constexpr const char* kCanonical = R"(object FrmMain: TFrmMain
   Single = 0.25s
   Money = -12.3456c
   Day = 45000.5d
-  Caption = 'It''s'#13#10'caf'#233
+  Caption = 'It''s'#13#10'café'
   Wide = 'Grüße 😀'#9
   Empty = ''
   Color = clBtnFace
@@ -84,9 +84,12 @@ TEST(TemplateText, CompilesToTheHeaderAndTheSmallestCodes) {
     EXPECT_TRUE(has("\x03Tag\x13\x00\xF2\x05\x2A\x01\x00\x00\x00"s));
     EXPECT_TRUE(has("\x05Ratio\x05\x00\x00\x00\x00\x00\x00\x00\xC0\xFF\x3F"s));
     EXPECT_TRUE(has("\x06Single\x0F\x00\x00\x80\x3E"s));
+    // Any character above 127 makes the whole string UTF-16.
     EXPECT_TRUE(has("\x07"
-                    "Caption\x06\x0AIt's\x0D\x0A"
-                    "caf\xE9"s));
+                    "Caption\x12\x0A\x00\x00\x00I\x00t\x00'\x00s\x00\x0D\x00\x0A\x00"
+                    "c\x00"
+                    "a\x00"
+                    "f\x00\xE9\x00"s));
     EXPECT_TRUE(has("\x04Wide\x12\x09\x00\x00\x00G\x00r\x00\xFC\x00\xDF\x00"
                     "e\x00 \x00\x3D\xD8\x00\xDE\x09\x00"s));
     EXPECT_TRUE(has("\x05"
@@ -125,6 +128,12 @@ TEST(TemplateText, DecompileThenCompileGivesTheSameBytes) {
     const std::string canonical = DecompileTemplate(CompileTemplateText(loose));
     EXPECT_EQ(canonical, "object f: TFoo\n  Caption = 'abA'\n  N = 16\n  Ids = [x, y]\nend\n");
     EXPECT_EQ(CompileTemplateText(canonical), CompileTemplateText(loose));
+
+    // A character code above 127 is a character, not a byte: UTF-16 as a literal is.
+    EXPECT_EQ(CompileTemplateText("object A: TB\n  S = 'caf'#233\nend\n"),
+              CompileTemplateText("object A: TB\n  S = 'café'\nend\n"));
+    EXPECT_EQ(DecompileTemplate(CompileTemplateText("object A: TB\n  S = #$85'x'\nend\n")),
+              "object A: TB\n  S = #133'x'\nend\n");
 
     // A long string is cut into lines joined with +.
     const std::string longText = "object A: TB\n  S = '" + std::string(130, 'x') + "'\nend\n";
@@ -173,6 +182,31 @@ TEST(TemplateText, SyntaxErrorsNameTheLine) {
     std::string deep = "object A: TB\n  X = ";
     deep += std::string(100000, '(');
     EXPECT_THROW(CompileTemplateText(deep), ETemplateTextError);
+}
+
+TEST(TemplateText, EightBitStringsReadAndDecompileAsTheirCharacters) {
+    // Older writers stored non-ASCII text as code-page bytes (code 6). The reader still
+    // takes them, and the text form gives the same characters back, now as UTF-16.
+    auto stream = [](const std::string& value) {
+        return "TPF0\x01T\x01N\x01S"s + value + "\x00\x00"s;
+    };
+    const std::string bytes = stream("\x06\x05"
+                                     "caf\xE9\x80"s);
+    const std::string text = DecompileTemplate(bytes);
+    EXPECT_EQ(text, "object N: T\n  S = 'café€'\nend\n");
+    const std::string compiled = CompileTemplateText(text);
+    const std::string wide = compiled.substr(compiled.find("TPF0"));
+    EXPECT_EQ(wide, stream("\x12\x05\x00\x00\x00"
+                           "c\x00"
+                           "a\x00"
+                           "f\x00\xE9\x00\xAC\x20"s));
+    auto read = [](const std::string& s) {
+        TValueReader r(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()),
+                       s.find("\x01S") + 2);
+        return r.ReadString();
+    };
+    EXPECT_EQ(read(bytes), "café€");
+    EXPECT_EQ(read(wide), "café€");
 }
 
 TEST(TemplateText, DecompileRefusesWhatTextCannotHold) {
