@@ -77,6 +77,61 @@ void BM_ParseAndLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndLayout)->Arg(0)->Arg(1)->ArgName("layout")->Unit(benchmark::kMillisecond);
 
+// Pages built to grow one structure: the time per page must grow with N, not with N².
+// "runs": N bold runs in one paragraph, so one section takes every append.
+// "links": a contents page of N links, one list item each, so many empty runs are replaced
+// while the link list is long.
+std::string GrowthPage(bool links, int n) {
+    std::string page = "<html><body>";
+    page.reserve(static_cast<std::size_t>(n) * 48);
+    if (links) {
+        page += "<ul>";
+        for (int i = 0; i < n; ++i) {
+            const std::string name = std::to_string(i);
+            page += "<li><a href=\"topic" + name + ".htm\">Topic " + name + "</a>\n";
+        }
+        page += "</ul>";
+    } else {
+        page += "<p>";
+        for (int i = 0; i < n; ++i) {
+            page += "<b>run</b> ";
+        }
+    }
+    return page + "</body></html>";
+}
+
+void ParseGrowthPage(benchmark::State& state, bool links) {
+    static TFixedTextMetrics metrics;
+    TScopedTextMetrics scoped(metrics);
+    SetScreenPixelsPerInch(96);
+    const std::string page = GrowthPage(links, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TSectionList doc;
+        doc.Styles.Initialize(TDefaultStyleSettings{});
+        ParseHtml(page, doc);
+        benchmark::DoNotOptimize(doc.LinkList.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ParseRunsInOneParagraph(benchmark::State& state) {
+    ParseGrowthPage(state, false);
+}
+BENCHMARK(BM_ParseRunsInOneParagraph)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ParseContentsLinks(benchmark::State& state) {
+    ParseGrowthPage(state, true);
+}
+BENCHMARK(BM_ParseContentsLinks)
+    ->Arg(14000)
+    ->Arg(56000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -181,6 +181,7 @@ void THtmlParser::DoList(TSymbol tag, const TSymbolSet& s) {
             DoCommon();
         } else if (kListTags.Contains(sy)) {
             DoList(sy, s);
+            SkipEndOfNestedList(sy);
         } else if (sy == S::Li || sy == S::Dd || sy == S::Dt) {
             if (sy == S::Li) {
                 if (const TAttribute* v = FindAttr(S::Value); v != nullptr && v->NumValue != 0) {
@@ -203,6 +204,15 @@ void THtmlParser::DoList(TSymbol tag, const TSymbolSet& s) {
     }
     EndBlock(block, outer, true);
     CloseElement(TagName(tag));
+}
+
+// A nested list leaves its own end tag for the caller. The enclosing list or item must
+// step over it: left in place, an inner </ol> would also end the outer <ol>, and the items
+// after it would land outside the list.
+void THtmlParser::SkipEndOfNestedList(TSymbol nestedTag) {
+    if (Sy() == EndOf(nestedTag)) {
+        Next();
+    }
 }
 
 void THtmlParser::DoListItem(TListKind kind, TSymbol tag, int number, const TSymbolSet& s,
@@ -234,6 +244,7 @@ void THtmlParser::DoListItem(TListKind kind, TSymbol tag, int number, const TSym
             if (!item->Flattened) {
                 TBlock::DropTrailingMargin(*item->ContentFlow());
             }
+            SkipEndOfNestedList(sy);
         } else if (kDivisions.Contains(sy)) {
             DoDivision(s);
         } else if (sy == S::Table) {

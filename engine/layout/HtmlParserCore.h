@@ -50,6 +50,7 @@ public:
     void DoHeading();
     void DoHorzLine();
     void DoList(TSymbol tag, const TSymbolSet& s);
+    void SkipEndOfNestedList(TSymbol nestedTag);
     void DoListItem(TListKind kind, TSymbol tag, int number, const TSymbolSet& s, bool plain,
                     char typeLetter);
     void DoDivision(const TSymbolSet& s);

@@ -38,12 +38,17 @@ TTextAlign AlignOf(const TPropValue& v) {
     return v.Is("justify") ? TTextAlign::Justify : TTextAlign::Left;
 }
 
+// Only link runs are on the list, and a run being replaced or merged is one of the newest,
+// so the search starts at the end: building a page with many links stays linear.
 void RemoveLink(TSectionList* document, TFontObj* run) {
-    if (document == nullptr) {
+    if (document == nullptr || run == nullptr || !run->UrlTarget) {
         return;
     }
     auto& links = document->LinkList;
-    links.erase(std::remove(links.begin(), links.end(), run), links.end());
+    const auto found = std::find(links.rbegin(), links.rend(), run);
+    if (found != links.rend()) {
+        links.erase(std::next(found).base());
+    }
 }
 
 } // namespace
@@ -132,7 +137,6 @@ void TSection::Unregister() {
 void TSection::AddText(const TokenObj& token) {
     const char flag = (NoBreak || dynamic_cast<TPreFormated*>(this) != nullptr) ? BrkNo : BrkYes;
     const std::u16string_view text = token.Text();
-    Buff.reserve(Buff.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         if (SmallCaps && OnSmallCaps) {

@@ -20,7 +20,11 @@ std::int32_t TPositionRuns::At(std::size_t i) const {
 }
 
 void TPositionRuns::AppendTo(std::vector<std::int32_t>& out, std::size_t count) const {
-    out.reserve(out.size() + count);
+    // Reserving exactly what this call needs would cost a copy on every append to a long
+    // list; only an empty list is sized up front, later appends grow it geometrically.
+    if (out.empty()) {
+        out.reserve(count);
+    }
     for (std::size_t r = 0; r < Runs.size() && Runs[r].Index < count; ++r) {
         const std::size_t end = r + 1 < Runs.size() ? std::min(Runs[r + 1].Index, count) : count;
         std::int32_t p = Runs[r].Position;

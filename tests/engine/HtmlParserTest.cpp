@@ -201,6 +201,54 @@ TEST_F(HtmlParserTest, ListsInsideParagraphsAndNestedDefinitions) {
     EXPECT_EQ(items[1]->ListKind, TListKind::Definition);
 }
 
+// An inner list's end tag must not end the outer list as well: what follows it belongs to
+// the outer item or list, at the outer depth.
+TEST_F(HtmlParserTest, ItemsAfterANestedListStayInTheOuterList) {
+    struct Case {
+        const char* html;
+        const char* text;
+        const char* sameDepthAs;
+    };
+    const Case cases[] = {
+        {"<ol><li>a<ol><li>b</ol><li>c</ol>", "c", "a"},
+        {"<ul><li>a<ol><li>b</ol>tail<li>c</ul>", "tail", "a"},
+        {"<ul><li>a<ol></ol><li>c</ul>", "c", "a"},
+        {"<dl><dt>1<dd><dl><dt>2<dd><dl><dt>3</dl><dt>2b</dl><dt>1b</dl>", "2b", "2"},
+        {"<dl><dt>1<dd><dl><dt>2<dd><dl><dt>3</dl><dt>2b</dl><dt>1b</dl>", "1b", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        doc.Clear();
+        Parse(c.html);
+        // The number of blocks around the first section that starts with `text`.
+        std::function<int(TCellBasic&, const std::string&, int)> depth =
+            [&](TCellBasic& flow, const std::string& text, int level) -> int {
+            for (std::size_t i = 0; i < flow.Count(); ++i) {
+                if (auto* s = dynamic_cast<TSection*>(flow[i]);
+                    s != nullptr && Text(*s).rfind(text + " ", 0) == 0) {
+                    return level;
+                }
+                if (auto* b = dynamic_cast<TBlock*>(flow[i]); b != nullptr && !b->Flattened) {
+                    if (const int d = depth(*b->MyCell, text, level + 1); d >= 0) {
+                        return d;
+                    }
+                }
+            }
+            return -1;
+        };
+        const int expected = depth(doc, c.sameDepthAs, 0);
+        ASSERT_GE(expected, 0);
+        EXPECT_EQ(depth(doc, c.text, 0), expected);
+    }
+    doc.Clear();
+    Parse("<ol><li>a<ol><li>b</ol><li>c</ol>");
+    const auto items = Of<TBlockLI>();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2]->ListNumber, 2);
+    EXPECT_EQ(items[2]->ListDepth, items[0]->ListDepth);
+    EXPECT_EQ(items[2]->ListKind, TListKind::Ordered);
+}
+
 TEST_F(HtmlParserTest, HeadingsIgnoreLevelSevenAndTakeCenter) {
     Parse("<h7>a</h7><h2><center>Title</h2>b");
     const auto sections = Of<TSection>();
