@@ -339,7 +339,8 @@ void TFrmMain::CheckPassword() {
         return;
     }
     if (!PasswordHashUsable(config_)) {
-        Fatal(kInvalidData);
+        Fatal(kInvalidData,
+              fileName_ + ": its password settings are outside what the viewer accepts");
     }
     SetBusyCursor(false);
     std::string typed;
