@@ -307,6 +307,7 @@ TEST_F(ReaderInputTest, TheReadersKeysGoBackForwardResizeAndClose) {
 
     form->Show();
     PressKey(*Page(), 'W', SetOf(ssCtrl));
+    Application().ProcessMessages(); // closing is posted, as the CLOSE command is
     EXPECT_FALSE(form->Visible());
 }
 
