@@ -15,11 +15,12 @@
 #include "platform/Shell.h"
 #include "platform/TemplateText.h"
 
+#include "tests/app/AppSeams.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
 namespace qv {
@@ -37,27 +38,13 @@ constexpr const char* kTemplate = R"(object FrmMain: TFrmMain
 end
 )";
 
-std::vector<std::string>* shellLog = nullptr;
-bool RecordShell(const std::string& target) {
-    shellLog->push_back(target);
-    return true;
-}
-
 class HostileBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterViewerClasses(ClassRegistry());
-        Screen().SetTestSize(TPoint{1024, 768});
         SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
             questions.push_back(r.Text);
             return answer;
         });
-        SetDialogHandler([](const TDialogRequest&) { return TDialogAnswer{}; });
-        SetBeepHandler([this] { ++beeps; });
-        shellLog = &opened;
-        SetShellOpenerForTesting(&RecordShell);
-        std::random_device rd;
-        root = fs::temp_directory_path() / ("qv-hostile-" + std::to_string(rd()));
         dir = root / "book";
         fs::create_directories(dir / "docs");
         Write(dir / "docs/guide.txt", "a guide");
@@ -85,12 +72,6 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        SetMessageBoxHandler({});
-        SetDialogHandler({});
-        SetBeepHandler({});
-        SetShellOpenerForTesting(nullptr);
-        Screen().SetTestSize(std::nullopt);
-        fs::remove_all(root);
     }
 
     static void Write(const fs::path& path, const std::string& bytes) {
@@ -112,13 +93,14 @@ protected:
         return stream != nullptr ? stream->ToString() : "";
     }
 
-    fs::path root;
+    testing::TAppSeams seams{"qv-hostile-"};
+    fs::path root = seams.Scratch;
     fs::path dir;
     std::unique_ptr<TFrmMain> form;
-    std::vector<std::string> opened;
+    std::vector<std::string>& opened = seams.Opened;
     std::vector<std::string> questions;
     int answer = IDYES;
-    int beeps = 0;
+    int& beeps = seams.Beeps;
 };
 
 TEST_F(HostileBookTest, FileLinksOpenOnlyHarmlessFilesOfTheBooksFolderAndAskFirst) {

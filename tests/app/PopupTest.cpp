@@ -20,10 +20,11 @@
 #include "platform/Shell.h"
 #include "platform/TemplateText.h"
 
+#include "tests/app/AppSeams.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <vector>
 
 namespace qv {
@@ -216,26 +217,10 @@ public:
     mutable std::vector<TRect> grabs;
 };
 
-std::vector<std::string>* shellLog = nullptr;
-bool RecordShell(const std::string& target) {
-    shellLog->push_back(target);
-    return true;
-}
-
 class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterViewerClasses(ClassRegistry());
-        Screen().SetTestSize(TPoint{1024, 768});
         SetDesktopForTesting(&desktop);
-        SetMessageBoxHandler([](const TMessageBoxRequest&) { return IDOK; });
-        SetDialogHandler([](const TDialogRequest&) { return TDialogAnswer{}; });
-        SetBeepHandler([this] { ++beeps; });
-        shellLog = &opened;
-        SetShellOpenerForTesting(&RecordShell);
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("qv-popup-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
         form = Open();
         ASSERT_NE(form->View(), nullptr);
     }
@@ -243,12 +228,6 @@ protected:
         form.reset();
         EXPECT_EQ(CurrentPopup(), nullptr);
         SetDesktopForTesting(nullptr);
-        SetMessageBoxHandler({});
-        SetDialogHandler({});
-        SetBeepHandler({});
-        SetShellOpenerForTesting(nullptr);
-        Screen().SetTestSize(std::nullopt);
-        std::filesystem::remove_all(dir);
     }
 
     std::unique_ptr<TFrmMain> Open() {
@@ -293,10 +272,11 @@ protected:
     }
 
     TFixedDesktop desktop;
-    std::filesystem::path dir;
+    testing::TAppSeams seams{"qv-popup-"};
+    std::filesystem::path dir = seams.Scratch;
     std::unique_ptr<TFrmMain> form;
-    std::vector<std::string> opened;
-    int beeps = 0;
+    std::vector<std::string>& opened = seams.Opened;
+    int& beeps = seams.Beeps;
 };
 
 TEST_F(PopupTest, APopupLinkShowsItsTopicBelowTheMouseWithAShadowAndEscClosesIt) {

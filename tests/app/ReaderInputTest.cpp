@@ -24,10 +24,11 @@
 #include "platform/TreeView.h"
 #include "platform/ViewerCursors.h"
 
+#include "tests/app/AppSeams.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <vector>
 
 namespace qv {
@@ -69,34 +70,12 @@ std::string LongPage() {
     return text;
 }
 
-std::vector<std::string>* shellLog = nullptr;
-bool RecordShell(const std::string& target) {
-    shellLog->push_back(target);
-    return true;
-}
-
 class ReaderInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterViewerClasses(ClassRegistry());
-        Screen().SetTestSize(TPoint{1024, 768});
-        SetMessageBoxHandler([](const TMessageBoxRequest&) { return IDOK; });
-        SetDialogHandler([](const TDialogRequest&) { return TDialogAnswer{}; });
-        SetBeepHandler([this] { ++beeps; });
-        shellLog = &opened;
-        SetShellOpenerForTesting(&RecordShell);
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("qv-input-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
     }
     void TearDown() override {
         form.reset();
-        SetMessageBoxHandler({});
-        SetDialogHandler({});
-        SetBeepHandler({});
-        SetShellOpenerForTesting(nullptr);
-        Screen().SetTestSize(std::nullopt);
-        std::filesystem::remove_all(dir);
     }
 
     void Open(const std::string& config) {
@@ -148,12 +127,13 @@ protected:
         Application().ProcessMessages();
     }
 
-    std::filesystem::path dir;
+    testing::TAppSeams seams{"qv-input-"};
+    std::filesystem::path dir = seams.Scratch;
     std::unique_ptr<TFrmMain> form;
     TFrameViewer* view = nullptr;
     TQVPagecontrol* pane = nullptr;
-    std::vector<std::string> opened;
-    int beeps = 0;
+    std::vector<std::string>& opened = seams.Opened;
+    int& beeps = seams.Beeps;
 };
 
 TEST_F(ReaderInputTest, EveryPublishedHandlerCanBeNamedByATemplate) {

@@ -21,12 +21,13 @@
 #include "platform/TemplateText.h"
 #include "platform/TreeView.h"
 
+#include "tests/app/AppSeams.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <vector>
 
 namespace qv {
@@ -71,25 +72,9 @@ std::string LongText() {
     return text;
 }
 
-std::vector<std::string>* shellLog = nullptr;
-bool RecordShell(const std::string& target) {
-    shellLog->push_back(target);
-    return true;
-}
-
 class TopicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterViewerClasses(ClassRegistry());
-        Screen().SetTestSize(TPoint{1024, 768});
-        SetMessageBoxHandler([](const TMessageBoxRequest&) { return IDOK; });
-        SetDialogHandler([](const TDialogRequest&) { return TDialogAnswer{}; });
-        SetBeepHandler([this] { ++beeps; });
-        shellLog = &opened;
-        SetShellOpenerForTesting(&RecordShell);
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("qv-topics-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
         form = Open();
         view = form->View();
         ASSERT_NE(view, nullptr);
@@ -98,12 +83,6 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        SetMessageBoxHandler({});
-        SetDialogHandler({});
-        SetBeepHandler({});
-        SetShellOpenerForTesting(nullptr);
-        Screen().SetTestSize(std::nullopt);
-        std::filesystem::remove_all(dir);
     }
 
     std::unique_ptr<TFrmMain> Open() {
@@ -153,12 +132,13 @@ protected:
         form->KeywordListClick(pane->IndexList());
     }
 
-    std::filesystem::path dir;
+    testing::TAppSeams seams{"qv-topics-"};
+    std::filesystem::path dir = seams.Scratch;
     std::unique_ptr<TFrmMain> form;
     TFrameViewer* view = nullptr;
     TQVPagecontrol* pane = nullptr;
-    std::vector<std::string> opened;
-    int beeps = 0;
+    std::vector<std::string>& opened = seams.Opened;
+    int& beeps = seams.Beeps;
 };
 
 TEST_F(TopicTest, TheDefaultTopicShowsAtStartWithHistoryButtonsOff) {
