@@ -6,6 +6,7 @@
 
 #include "app/CustomDialogs.h"
 #include "app/uQVviewMain.h"
+#include "container/QVFile.h"
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
 #include "platform/HeadlessDisplay.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,22 @@ constexpr const char* kUsage =
     "  DOCUMENT  the book to open (default: this program's own file)\n"
     "  COMMAND   what to show first (default: the book's start page)\n"
     "  --screenshot=FILE.png  save a picture of the window after start-up and exit\n";
+
+// The installed viewer started on its own (from the desktop menu) carries no book of its
+// own; rather than report that, it opens the installed user manual.
+std::string InstalledManualInstead() {
+#ifdef QV_INSTALLED_MANUAL
+    qv::TQVFile self;
+    if (self.Open("/proc/self/exe", 0)) {
+        return {}; // a book that carries its viewer: open it as always
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(QV_INSTALLED_MANUAL, ec)) {
+        return QV_INSTALLED_MANUAL;
+    }
+#endif
+    return {};
+}
 
 // Start-up, the message loop and the end of the run. The window is destroyed when this
 // returns, before the application it lives in.
@@ -38,7 +56,7 @@ int RunViewer(const std::vector<std::string>& positional, const std::string& scr
     }
 
     auto form = std::make_unique<qv::TFrmMain>(nullptr);
-    form->SetStartArguments(positional.empty() ? "" : positional[0],
+    form->SetStartArguments(positional.empty() ? InstalledManualInstead() : positional[0],
                             positional.size() > 1 ? positional[1] : "");
     // A picture run is a one-off (tests and builds take many at once, of one book): it
     // neither hands over to a running viewer nor takes hand-overs itself.

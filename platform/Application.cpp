@@ -15,6 +15,12 @@
 #include <iostream>
 #include <memory>
 
+// The icon lives in this static library's resources, which the linker keeps only when
+// something names them.
+static void InitAppIconResource() {
+    Q_INIT_RESOURCE(AppIcon);
+}
+
 namespace qv {
 
 namespace {
@@ -53,6 +59,18 @@ void FatalWhileConnecting(QtMsgType type, const QMessageLogContext& context, con
 
 } // namespace
 
+// The desktop links windows to the installed menu entry (Wayland's application id, the
+// X11 class hint) and shows qv's icon until a book names its own.
+static void SetDesktopIdentity() {
+    InitAppIconResource();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.qvhelp.Viewer"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qv/icon-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+}
+
 TApplication& Application() {
     static TApplication application;
     return application;
@@ -63,6 +81,7 @@ void TApplication::Initialize(int& argc, char** argv) {
         PreviousMessageHandler() = qInstallMessageHandler(FatalWhileConnecting);
         OwnedApp() = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(PreviousMessageHandler());
+        SetDesktopIdentity();
     }
 }
 

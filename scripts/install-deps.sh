@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what qv needs from Debian's packages, and only what is missing, so a second
 # run costs a fraction of a second. Runs as root, or through sudo when not root.
+# With package names as arguments it installs those instead (scripts that need more).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -81,14 +81,20 @@ TBuildOptions ParseBuildArgs(const Args& args) {
     return o;
 }
 
-// The viewer built beside this program.
+// The viewer beside this program (a build tree, or an installed pair), else the
+// installed one, so an author's own copy of qvpack still finds a viewer.
 std::string DefaultViewer() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        return {};
+    const fs::path beside = ec ? fs::path() : self.parent_path() / "qvview";
+#ifdef QV_INSTALLED_VIEWER
+    if (beside.empty() || !fs::is_regular_file(beside, ec)) {
+        if (fs::is_regular_file(QV_INSTALLED_VIEWER, ec)) {
+            return QV_INSTALLED_VIEWER;
+        }
     }
-    return (self.parent_path() / "qvview").string();
+#endif
+    return beside.string();
 }
 
 std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
