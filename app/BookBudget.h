@@ -14,8 +14,11 @@ namespace qv {
 // the view shows a short page saying so instead.
 inline constexpr std::size_t kMaxTopicBytes = std::size_t{8} << 20;
 
-// A picture read from the book's folder (one the book does not hold) larger than this
-// is left out, as the engine's own file reader does.
-inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{64} << 20;
+// A picture larger than this, inflated from the book or read from the book's folder, is
+// left out and shows as missing. The decoded-pixel budget bounds what a picture becomes;
+// this bounds the bytes held while it is decoded, well below the container's own entry
+// bound: 64 MB holds any compressed picture the pixel budget lets through and an
+// uncompressed one of 16 million pixels.
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
 } // namespace qv

@@ -119,9 +119,20 @@ void TFrmMain::VIEWImageRequest(TComponent*, const std::string& name, TMemoryStr
         return;
     }
     try {
+        // Inflating stops at the picture budget; an oversized picture shows as missing and
+        // is not looked for beside the book either.
+        const std::size_t bound = docFile_->MaxEntrySize();
+        docFile_->SetMaxEntrySize(std::min(bound, kMaxPictureBytes));
         TMemoryStream* entry = docFile_->ReadEntry(name);
+        docFile_->SetMaxEntrySize(bound);
         if (entry != nullptr && entry->Size() > 0) {
             stream = entry;
+            return;
+        }
+        if (docFile_->LastReadTooLarge()) {
+            TMemoryStream& buffer = docFile_->Buffer();
+            buffer.Clear();
+            stream = &buffer;
             return;
         }
         // Not in the book: a picture may lie in the book's folder or below it, and nowhere
@@ -136,7 +147,7 @@ void TFrmMain::VIEWImageRequest(TComponent*, const std::string& name, TMemoryStr
         }
         const auto file = FileInBookFolder(fileName_, path);
         std::error_code ec;
-        if (!file || std::filesystem::file_size(*file, ec) > kMaxPictureFileBytes || ec) {
+        if (!file || std::filesystem::file_size(*file, ec) > kMaxPictureBytes || ec) {
             return;
         }
         std::ifstream in(*file, std::ios::binary);

@@ -77,6 +77,23 @@ void BM_ParseAndLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndLayout)->Arg(0)->Arg(1)->ArgName("layout")->Unit(benchmark::kMillisecond);
 
+// A book's many small topics: what one short page costs from an empty document to laid
+// out, so the fixed cost per document (default rules, fonts, tables) shows on its own.
+void BM_TinyTopic(benchmark::State& state) {
+    static TFixedTextMetrics metrics;
+    TScopedTextMetrics scoped(metrics);
+    SetScreenPixelsPerInch(96);
+    const std::string page = "<title>Tiny</title><h1>Tiny</h1><p>One <b>short</b> topic.</p>";
+    for (auto _ : state) {
+        TSectionList doc;
+        doc.Styles.Initialize(TDefaultStyleSettings{});
+        ParseHtml(page, doc);
+        int maxWidth = 0;
+        benchmark::DoNotOptimize(doc.DoLayout(nullptr, 0, 800, 600, maxWidth));
+    }
+}
+BENCHMARK(BM_TinyTopic)->Unit(benchmark::kMicrosecond);
+
 // Pages built to grow one structure: the time per page must grow with N, not with N².
 // "runs": N bold runs in one paragraph, so one section takes every append.
 // "links": a contents page of N links, one list item each, so many empty runs are replaced

@@ -14,6 +14,9 @@ if(QV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QV_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # A report of undefined behaviour stops the run, so the fuzzer keeps it as a finding
+  # instead of printing a line and going on.
+  set(qv_fuzz_san -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link ${qv_fuzz_san} -fno-omit-frame-pointer)
+  add_link_options(${qv_fuzz_san})
 endif()

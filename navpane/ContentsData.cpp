@@ -1,6 +1,7 @@
 #include "navpane/ContentsData.h"
 
 #include "container/QVFile.h"
+#include "navpane/CaptionBudget.h"
 #include "navpane/TreeImages.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ std::vector<TTocRecord> ReadTocRecords(std::string_view bytes) {
             break;
         }
         r.Image = static_cast<std::int32_t>(image);
+        r.Caption.resize(CapCaption(r.Caption).size());
         records.push_back(std::move(r));
     }
     return records;

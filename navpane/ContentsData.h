@@ -19,6 +19,7 @@
 // (later records are left out) and kMaxContentsDepth levels (a node stated deeper joins
 // the deepest level as the next sibling, so every topic stays reachable). No real book
 // comes near either; both keep building, drawing and freeing the tree to milliseconds.
+// Captions are cut to kMaxCaptionBytes (navpane/CaptionBudget.h) as they are read.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "navpane/KeywordData.h"
 
 #include "container/QVFile.h"
+#include "navpane/CaptionBudget.h"
 #include "platform/TextCompare.h"
 
 namespace qv {
@@ -67,7 +68,7 @@ std::vector<TIndexItem> BuildIndexItems(const TKeywordList& keywords) {
         }
     };
     for (int q = 0; q < keywords.Count(); ++q) {
-        const std::string_view k = TrimText(keywords.GetKeyword(q));
+        const std::string_view k = TrimText(CapCaption(keywords.GetKeyword(q)));
         const std::size_t bel = k.find(kSubKeywordSeparator);
         if (bel == std::string_view::npos) {
             if (!k.empty()) {

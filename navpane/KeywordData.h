@@ -11,7 +11,8 @@
 // The index shows main keywords and, indented by three spaces below them, their
 // sub-keywords. Lines of one main keyword must follow one another, and the incremental
 // search only works when main keywords are in ascending case-insensitive order; the
-// loader neither sorts nor checks (the authoring tool sorts).
+// loader neither sorts nor checks (the authoring tool sorts). A keyword is cut to
+// kMaxCaptionBytes (navpane/CaptionBudget.h) before it is split and trimmed.
 
 #include <string>
 #include <string_view>

@@ -14,6 +14,11 @@ if [ ! -f "$dir/build.ninja" ]; then
     -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null
 fi
 cmake --build "$dir" --target "fuzz_$target"
+# Each document frees a few hundred kilobytes of style records; with the default 256 MB
+# quarantine every input then runs on fresh pages that must be faulted in and filled, which
+# cost more than the document itself. 16 MB still holds the blocks of several documents,
+# so a use after free within one input is caught as before. Set ASAN_OPTIONS to override.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 corpus="$root/build/fuzz-corpus/$target"
 mkdir -p "$corpus" "$root/build/fuzz-crashes"
 saved=()

@@ -1,6 +1,7 @@
 // A book is a file from anywhere: its links and pictures stay in the book's world (its
-// own entries and its folder), mail links cannot give the mail program orders, and an
-// oversized topic is refused with a message instead of being laid out.
+// own entries and its folder), mail links cannot give the mail program orders, an
+// oversized topic is refused with a message instead of being laid out, and an oversized
+// picture shows as missing.
 
 #include "app/BookBudget.h"
 #include "app/BookFolder.h"
@@ -49,6 +50,7 @@ protected:
         fs::create_directories(dir / "docs");
         Write(dir / "docs/guide.txt", "a guide");
         Write(dir / "beside.png", Png());
+        Write(dir / "huge.png", Png()); // never reached: the book's own entry is too large
         Write(root / "outside.png", Png());
         Write(dir / "run.sh", "echo hello");
         Write(dir / "launcher.desktop", "[Desktop Entry]\nExec=xterm\n");
@@ -64,6 +66,7 @@ protected:
         w.AddEntry("index.htm", "", "<p>Start");
         w.AddEntry("big.htm", "", std::string(kMaxTopicBytes + 1, ' '));
         w.AddEntry("inbook.png", "", Png());
+        w.AddEntry("huge.png", "", Png() + std::string(kMaxPictureBytes, 'x'));
         w.Close();
         form = std::make_unique<TFrmMain>(nullptr);
         form->SetStartArguments(path, "");
@@ -160,7 +163,8 @@ TEST_F(HostileBookTest, PicturesComeFromTheBookOrItsFolderOnly) {
     for (const std::string& name :
          {(root / "outside.png").string(), "file://" + (root / "outside.png").string(),
           std::string("../outside.png"), std::string("link-out.png"),
-          std::string("http://example.org/a.png"), std::string("missing.png")}) {
+          std::string("http://example.org/a.png"), std::string("missing.png"),
+          std::string("huge.png")}) {
         EXPECT_EQ(Picture(name), "") << name;
     }
 }

@@ -347,6 +347,50 @@ def case_extract_conflict(r):
     return s, mb, status, "written: " + " ".join(written)
 
 
+def gif_of_frames(count):
+    """A 1x1 GIF of `count` frames, each a single pixel (clear, 0, end in 3-bit codes)."""
+    head = b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0x80, 0, 0) + b"\x00\x00\x00\xff\xff\xff"
+    frame = b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00"
+    return [head] + [frame * 10000] * (count // 10000) + [b"\x3b"]
+
+
+def case_gif_frames(r):
+    book = r.book("gif-frames", "TITLE=gif\r\nCONTENTS=gif.htm\r\n",
+                  {b"gif.htm": b'<p><img src="many.gif">', b"many.gif": gif_of_frames(1000000)})
+    s, mb, status, _, err = r.view(book)
+    return s, mb, status, "book %.0f KB" % (os.path.getsize(book) / 1024)
+
+
+def png_of_size(width, height):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    row = b"\x00" + b"\x80" * (width * 3)
+    raw = zlib.compress(row * height, 9)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+
+
+def case_png_twelve(r):
+    png = png_of_size(4999, 4999)
+    entries = {b"png.htm": b"".join(b'<img src="p%d.png">' % i for i in range(12))}
+    for i in range(12):
+        entries[b"p%d.png" % i] = png
+    book = r.book("png-twelve", "TITLE=png\r\nCONTENTS=png.htm\r\n", entries)
+    s, mb, status, _, err = r.view(book)
+    return s, mb, status, "book %.0f KB" % (os.path.getsize(book) / 1024)
+
+
+def case_css_100k(r):
+    rules = b"".join(b"p.c%d{color:#%06x;margin-left:%dpx}\n" % (i, i, i % 50)
+                     for i in range(100000))
+    body = b"".join(b'<p class="c%d">para %d</p>' % (i * 33, i) for i in range(3000))
+    book = r.book("css-100k", "TITLE=css\r\nCONTENTS=css.htm\r\n",
+                  {b"css.htm": b"<style>" + rules + b"</style>" + body})
+    s, mb, status, _, err = r.view(book)
+    return s, mb, status, last_line(err)
+
+
 CASES = [
     ("deep-30000", "contents tree 30,000 levels, default topic deepest", case_deep_30000),
     ("close-1000", "contents tree 1,000 levels (start and close)", case_close_1000),
@@ -362,6 +406,9 @@ CASES = [
     ("font-height", "template Font.Height = -2147483648", case_font_height),
     ("list-names", "qvpack list, names with control characters", case_list_names),
     ("extract-conflict", "qvpack extract, entries a and a/b", case_extract_conflict),
+    ("gif-frames", "GIF of 1,000,000 1x1 frames", case_gif_frames),
+    ("png-twelve", "twelve 4999 x 4999 PNGs on one page", case_png_twelve),
+    ("css-100k", "100,000 style rules on 3,000 elements", case_css_100k),
 ]
 
 

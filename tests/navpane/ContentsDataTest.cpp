@@ -1,4 +1,6 @@
 #include "navpane/ContentsData.h"
+#include "navpane/CaptionBudget.h"
+#include "navpane/KeywordData.h"
 #include "navpane/TreeImages.h"
 #include "tests/navpane/BookFixture.h"
 
@@ -227,6 +229,32 @@ TEST(ContentsTree, DeepAndLargeTreesStayWithinTheBudget) {
     // More nodes than the budget: the rest is left out.
     tree.Load(TocOf(std::vector<std::uint32_t>(kMaxContentsNodes + 5, 0)));
     EXPECT_EQ(tree.Count(), static_cast<int>(kMaxContentsNodes));
+}
+
+TEST(ContentsTree, LongCaptionsAreCutWhereTheyAreRead) {
+    const std::string fits(kMaxCaptionBytes, 'a');
+    // "\xC3\xA9" straddles the cut: the whole character goes, not half of it.
+    const std::string straddling = std::string(kMaxCaptionBytes - 1, 'b') + "\xC3\xA9tail";
+    const struct {
+        std::string Caption;
+        std::string Shown;
+    } cases[] = {
+        {fits, fits},
+        {std::string(kMaxCaptionBytes * 50, 'c'), std::string(kMaxCaptionBytes, 'c')},
+        {straddling, std::string(kMaxCaptionBytes - 1, 'b')},
+    };
+    for (const auto& c : cases) {
+        TContentsTree tree;
+        tree.Load(WriteTocRecords({{0, 0, c.Caption, "a.htm"}}));
+        ASSERT_EQ(tree.Count(), 1);
+        EXPECT_EQ(tree.Node(0).Caption, c.Shown) << c.Caption.size();
+        EXPECT_EQ(tree.Node(0).Topic, "a.htm");
+    }
+    // The index cuts its keywords the same way, before the sub-keyword split.
+    TKeywordList keywords;
+    keywords.SetText(std::string(kMaxCaptionBytes * 3, 'k') + "\x07sub\ta.htm\t\r\n");
+    EXPECT_EQ(BuildIndexItems(keywords),
+              (std::vector<TIndexItem>{{std::string(kMaxCaptionBytes, 'k'), 0}}));
 }
 
 TEST(ContentsTree, LoadsFromABook) {
