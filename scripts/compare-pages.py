@@ -73,6 +73,8 @@ def chromium_command(profile, width, height):
     return ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
             "--no-first-run", "--disable-extensions", "--disable-background-networking",
             "--disable-sync", "--disable-component-update", "--mute-audio",
+            "--password-store=basic", "--use-mock-keychain",
+            "--disable-features=MediaRouter,OptimizationHints,Translate",
             f"--user-data-dir={profile}", f"--window-size={width},{height}"]
 
 
@@ -97,8 +99,10 @@ def chromium_height(page, width, profile, timeout):
 
 
 def ocr_words(picture, timeout):
+    # One thread per OCR run: the pages already run side by side on a shared machine.
     out = subprocess.run(["tesseract", str(picture), "stdout", "--psm", "3"],
-                         capture_output=True, timeout=timeout)
+                         capture_output=True, timeout=timeout,
+                         env=dict(os.environ, OMP_THREAD_LIMIT="1"))
     text = out.stdout.decode("utf-8", "replace")
     picture.with_suffix(".txt").write_text(text)
     return normalised_words(text)
@@ -209,7 +213,7 @@ def main():
     p.add_argument("--worst", type=int, default=5, help="worst pages listed (5)")
     p.add_argument("--qvpack", help="qvpack to run (default: build/release/bin/qvpack)")
     p.add_argument("--only", help="only pages whose path contains this text")
-    p.add_argument("--timeout", type=int, default=180, help="seconds per tool run (180)")
+    p.add_argument("--timeout", type=int, default=600, help="seconds per tool run (600)")
     args = p.parse_args()
 
     install_missing()
