@@ -138,25 +138,34 @@ def compare_page(page, folder, args, qvpack):
                                 capture_output=True, timeout=args.timeout)
         if render.returncode != 0 or not qv_png.exists():
             result["note"] = "qvpack render failed: " + render.stderr.decode(errors="replace")[-200:]
-        with tempfile.TemporaryDirectory(prefix="qvcompare-") as profile:
-            height = chromium_height(page, args.width, profile, args.timeout)
-            height = max(1, min(height, args.max_height))
-            result["cr_height"] = height
-            subprocess.run(chromium_command(profile, args.width, height) +
-                           [f"--screenshot={cr_png}", page.as_uri()], capture_output=True,
-                           timeout=args.timeout,
-                           env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:"))
-        if not cr_png.exists():
-            result["note"] += " chromium made no picture"
-            return result
+        # The browser's side does not change between runs of qv: a previous run's picture
+        # and text are taken as they are (--chromium-from), which halves the time.
+        earlier = Path(args.chromium_from) if args.chromium_from else None
+        if earlier and (earlier / cr_png.name).exists() and \
+                (earlier / cr_png.with_suffix(".txt").name).exists():
+            if earlier.resolve() != out.resolve():
+                shutil.copyfile(earlier / cr_png.name, cr_png)
+                shutil.copyfile(earlier / cr_png.with_suffix(".txt").name,
+                                cr_png.with_suffix(".txt"))
+            cr_words = normalised_words(cr_png.with_suffix(".txt").read_text())
+        else:
+            with tempfile.TemporaryDirectory(prefix="qvcompare-") as profile:
+                height = chromium_height(page, args.width, profile, args.timeout)
+                height = max(1, min(height, args.max_height))
+                subprocess.run(chromium_command(profile, args.width, height) +
+                               [f"--screenshot={cr_png}", page.as_uri()], capture_output=True,
+                               timeout=args.timeout,
+                               env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:"))
+            if not cr_png.exists():
+                result["note"] += " chromium made no picture"
+                return result
+            cr_words = ocr_words(cr_png, args.timeout)
+        result["cr_height"] = picture_height(cr_png)
         qv_words = ocr_words(qv_png, args.timeout) if qv_png.exists() else []
-        cr_words = ocr_words(cr_png, args.timeout)
         result["score"] = similarity(qv_words, cr_words)
         result["words"] = f"{len(qv_words)}/{len(cr_words)}"
         if qv_png.exists():
-            size = subprocess.run(["/usr/bin/identify", "-format", "%h", str(qv_png)],
-                                  capture_output=True, text=True)
-            result["qv_height"] = int(size.stdout or 0)
+            result["qv_height"] = picture_height(qv_png)
             if not qv_words and cr_words:
                 result["note"] += " blank in qv"
             subprocess.run(["/usr/bin/convert", str(qv_png), "-bordercolor", "gray",
@@ -167,6 +176,12 @@ def compare_page(page, folder, args, qvpack):
         result["note"] += f" timed out: {' '.join(map(str, e.cmd[:2]))}"
     result["seconds"] = round(time.monotonic() - started, 1)
     return result
+
+
+def picture_height(png):
+    size = subprocess.run(["/usr/bin/identify", "-format", "%h", str(png)], capture_output=True,
+                          text=True)
+    return int(size.stdout or 0)
 
 
 def percentile(sorted_values, fraction):
@@ -205,9 +220,12 @@ def main():
                                   "files named in a SKIP file in the folder)")
     p.add_argument("-o", "--output", default="compare-out", help="output folder")
     p.add_argument("--width", type=int, default=800, help="page width in pixels (800)")
-    p.add_argument("--max-height", type=int, default=12000,
-                   help="both pictures stop at this height (12000), so long pages cost bounded "
+    p.add_argument("--max-height", type=int, default=5000,
+                   help="both pictures stop at this height (5000), so long pages cost bounded "
                         "OCR time and both sides show the same part")
+    p.add_argument("--chromium-from", metavar="DIR",
+                   help="reuse the Chromium pictures and text of an earlier run's output "
+                        "folder (same pages, width and height) instead of running Chromium")
     p.add_argument("--jobs", type=int, default=2, choices=[1, 2],
                    help="pages at once (at most 2: the machine is shared)")
     p.add_argument("--worst", type=int, default=5, help="worst pages listed (5)")

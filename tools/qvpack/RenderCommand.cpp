@@ -123,6 +123,9 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
     THTMLViewer viewer(nullptr);
     viewer.SetBorderStyle(htNone);
     viewer.SetScrollBars(ssNone);
+    // A page that sets no colour shows on white, as in a browser (the reader's window takes
+    // its colour from the book's window template).
+    viewer.SetDefBackground(clWhite);
     // Percentage heights resolve against a window of a usual height.
     viewer.SetBounds(0, 0, r.Width, 600);
 
