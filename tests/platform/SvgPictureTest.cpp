@@ -1,9 +1,9 @@
 // Vector pictures: recognised by their text, drawn at their own size within bounds, and
 // refused when damaged so the page shows its broken-picture box.
 
+#include "platform/SvgPicture.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/SvgPicture.h"
 
 #include <gtest/gtest.h>
 
