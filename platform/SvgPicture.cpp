@@ -33,6 +33,33 @@ bool SameAsciiPrefix(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// Whether the root element declares a size of its own (width, height or viewBox); Qt takes
+// 100 x 100 for one that does not, browsers 300 x 150.
+bool DeclaresSize(std::string_view bytes) {
+    const auto open = bytes.find("<svg");
+    if (open == std::string_view::npos) {
+        return false;
+    }
+    const auto close = bytes.find('>', open);
+    const std::string_view tag =
+        bytes.substr(open, close == std::string_view::npos ? std::string_view::npos : close - open);
+    for (const std::string_view name : {"width", "height", "viewBox"}) {
+        for (auto at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            const char before = tag[at - 1];
+            auto after = at + name.size();
+            while (after < tag.size() && (tag[after] == ' ' || tag[after] == '\t' ||
+                                          tag[after] == '\r' || tag[after] == '\n')) {
+                ++after;
+            }
+            if ((before == ' ' || before == '\t' || before == '\r' || before == '\n') &&
+                after < tag.size() && tag[after] == '=') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool LooksLikeSvg(std::string_view bytes) {
@@ -65,8 +92,12 @@ std::unique_ptr<TBitmap> DecodeSvg(std::string_view bytes, std::string& error) {
         error = "damaged SVG picture";
         return nullptr;
     }
-    double w = renderer.defaultSize().width();
-    double h = renderer.defaultSize().height();
+    double w = 300;
+    double h = 150;
+    if (DeclaresSize(bytes)) {
+        w = renderer.defaultSize().width();
+        h = renderer.defaultSize().height();
+    }
     if (!(w > 0 && h > 0)) {
         const QRectF box = renderer.viewBoxF();
         w = box.width();
