@@ -1,4 +1,5 @@
 #include "platform/FaceNames.h"
+#include "platform/FontMatch.h"
 #include "platform/QtBridge.h"
 #include "platform/TextMetrics.h"
 
@@ -132,7 +133,14 @@ bool TQtTextMetrics::IsFontInstalled(std::string_view name) {
     if (const auto found = installed_.find(key); found != installed_.end())
         return found->second;
     bool installed = false;
-    if (KnownFaceName(name)) {
+    // A face counts as served when it or a metric-compatible family is installed, as a
+    // browser decides; a look-alike of other widths does not, so the page's next family is
+    // tried. Symbol faces keep their stand-ins: their text is remapped to real characters.
+    const bool asked = FontConfigAvailable() && !IsSymbolFace(name);
+    if (asked) {
+        const std::optional<std::string> match = MetricMatchFamily(name);
+        installed = match && Installed(*match);
+    } else if (KnownFaceName(name)) {
         for (const auto& family : StandInFamilies(name)) {
             if (Installed(family)) {
                 installed = true;
@@ -157,8 +165,12 @@ std::string TQtTextMetrics::ResolveFamily(std::string_view name, TFontPitch pitc
 
     std::string family;
     const std::string own(name);
+    const std::optional<std::string> match =
+        FontConfigAvailable() && !IsSymbolFace(name) ? MetricMatchFamily(name) : std::nullopt;
     if (!own.empty() && Installed(own)) {
         family = own;
+    } else if (match && Installed(*match)) {
+        family = *match;
     } else {
         std::vector<std::string> candidates = StandInFamilies(name);
         if (candidates.empty()) {

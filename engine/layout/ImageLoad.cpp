@@ -8,6 +8,7 @@
 #include "platform/Graphic.h"
 #include "platform/MemoryStream.h"
 #include "platform/Picture.h"
+#include "platform/SvgPicture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -265,6 +266,16 @@ TImagePicture DecodePicture(std::string_view bytes) {
         } else {
             out.Transparent = gif->Transparent() ? 2 : 0;
             out.Gif = std::move(gif);
+        }
+        return out;
+    }
+    if (kind == TImageType::Svg) {
+        // Drawn once at its own size; the image box scales it like any picture.
+        std::string error;
+        std::unique_ptr<TBitmap> drawn = DecodeSvg(bytes, error);
+        if (drawn && !drawn->Empty()) {
+            out.Transparent = 3;
+            out.Bitmap = std::move(drawn);
         }
         return out;
     }

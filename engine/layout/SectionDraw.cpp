@@ -230,7 +230,7 @@ void TLinePainter::DrawObject(TFloatingObj& obj, int x, int baseline, int textTo
 void TLinePainter::DrawControl(TFormControlObj& control, int x, int y) {
     // Print copies and documents without windows draw a picture of the control; on screen
     // its window is moved to the place.
-    if (Doc.IsCopy || Doc.Printing || !control.HasWindow() ||
+    if (Doc.IsCopy || Doc.Printing || Doc.ControlPictures || !control.HasWindow() ||
         control.Control()->Parent() == nullptr) {
         const int saved = Canvas.SaveState();
         control.PaintImage(Canvas, x, y);

@@ -103,6 +103,9 @@ public:
     bool Printing = false;
     int YOffset = 0;
     bool ShowControls = false;
+    // Painting into a picture of the page (not a window): form controls draw their picture
+    // with their current value, as their windows cannot be part of a bitmap.
+    bool ControlPictures = false;
     int SelStart = 0;
     int SelEnd = 0;
     std::string PreFontName = "Courier New";

@@ -1,5 +1,6 @@
 #include "engine/parse/ImageCache.h"
 
+#include "platform/SvgPicture.h"
 #include "platform/TextCompare.h"
 
 #include <algorithm>
@@ -111,6 +112,9 @@ TImageType KindOfImage(std::string_view b) {
     }
     if (static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) {
         return TImageType::Jpg;
+    }
+    if (LooksLikeSvg(b)) {
+        return TImageType::Svg;
     }
     return TImageType::NoImage;
 }

@@ -76,7 +76,7 @@ private:
     std::int64_t TotalPixels = 0;
 };
 
-enum class TImageType { NoImage, Gif, Gif89, Bmp, Png, Jpg };
+enum class TImageType { NoImage, Gif, Gif89, Bmp, Png, Jpg, Svg };
 
 // Needs at least 10 bytes; shorter data is no image.
 TImageType KindOfImage(std::string_view bytes);

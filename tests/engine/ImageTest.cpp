@@ -181,6 +181,42 @@ TEST_F(Images, BlockBackgroundsAndListMarkersShowTheirPictures) {
     EXPECT_EQ(red, 16);
 }
 
+TEST_F(Images, SvgPicturesTakeTheirOwnSizeOrTheAttributesAndPaint) {
+    files["logo.svg"] = "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' "
+                        "width='30' height='12'><rect width='30' height='12' fill='#00ff00'/>"
+                        "</svg>";
+    files["box.svg"] = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 5'>"
+                       "<rect width='10' height='5' fill='#ff0000'/></svg>";
+    files["damaged.svg"] = "<svg xmlns='http://www.w3.org/2000/svg' width='30'><rect";
+    struct TCase {
+        const char* Html;
+        const char* Box;
+    } cases[] = {
+        {"<img src=logo.svg>", "30x12"},
+        {"<img src=logo.svg width=60>", "60x24"},
+        {"<img src=logo.svg width=10 height=40>", "10x40"},
+        {"<img src=box.svg>", "10x5"},
+        {"<img src=damaged.svg>", "24x24"}, // the broken-picture box, as for a missing file
+    };
+    for (const TCase& c : cases) {
+        doc.Clear();
+        doc.Styles.Initialize(TDefaultStyleSettings{});
+        Render(c.Html);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.Box}) << c.Html;
+    }
+    doc.Clear();
+    doc.Styles.Initialize(TDefaultStyleSettings{});
+    const TRenderResult r =
+        Render("<body style='margin:0'><img id=i src=logo.svg width=60 height=24>"
+               "<div style='background-image:url(box.svg);width:50px;height:20px'></div></body>");
+    TImageObj* image = Image("i");
+    ASSERT_TRUE(image);
+    TCanvas& c = r.Picture->Canvas();
+    EXPECT_EQ(c.Pixel(image->DrawX + 30, image->DrawYY + 12), RGBColor(0, 255, 0));
+    const int below = image->DrawYY + 24 + 10;
+    EXPECT_EQ(c.Pixel(3, below), RGBColor(255, 0, 0)) << "an SVG background tiles the block";
+}
+
 TEST_F(Images, AnimationsComeOnceFromTheCacheAndAdvanceOnlyWhenPainted) {
     Render("<img id=a src=blink.gif><img id=b src=blink.gif>");
     EXPECT_EQ(requests["blink.gif"], 1);

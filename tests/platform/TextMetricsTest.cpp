@@ -1,8 +1,12 @@
 #include "platform/TextMetrics.h"
 #include "platform/FaceNames.h"
+#include "platform/FontMatch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -55,6 +59,44 @@ TEST(QtTextMetricsTest, WindowsFacesMapToInstalledStandIns) {
     EXPECT_EQ(qt.ResolveFamily("Arial"), "Liberation Sans");
     EXPECT_EQ(qt.ResolveFamily("courier new"), "Liberation Mono");
     EXPECT_EQ(qt.ResolveFamily("No Such Face 123", TFontPitch::fpFixed), "Liberation Mono");
+}
+
+TEST(QtTextMetricsTest, OnlyMetricCompatibleFamiliesServeAFace) {
+    // As a browser decides: a face is served by itself or by a family of the same widths; a
+    // look-alike that sets text wider does not count, so a page's list goes on to its next
+    // name ("Verdana, Arial" is drawn with Arial's stand-in, not with DejaVu Sans).
+    TTextMetricsProvider& qt = PlatformTextMetrics();
+    const auto installed = [&](const char* family) { return qt.IsFontInstalled(family); };
+    EXPECT_EQ(installed("Verdana"), MetricMatchFamily("Verdana").has_value());
+    EXPECT_NE(MetricMatchFamily("Verdana").value_or(""), "DejaVu Sans");
+    EXPECT_NE(MetricMatchFamily("Georgia").value_or(""), "DejaVu Serif");
+    EXPECT_NE(MetricMatchFamily("Lucida Grande").value_or(""), "DejaVu Sans");
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> SameMetrics;
+    } cases[] = {
+        {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "Arial"}},
+        {"Helvetica", {"Liberation Sans", "Arimo", "Nimbus Sans", "TeX Gyre Heros", "Helvetica"}},
+        {"Times New Roman", {"Liberation Serif", "Tinos", "Nimbus Roman", "Times New Roman"}},
+        {"Times", {"Liberation Serif", "Tinos", "Nimbus Roman", "TeX Gyre Termes", "Times"}},
+        {"Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "Courier New"}},
+        {"Courier", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "TeX Gyre Cursor", "Courier"}},
+        {"DejaVu Sans", {"DejaVu Sans"}},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_TRUE(installed(c.Name)) << c.Name;
+        const std::string family = qt.ResolveFamily(c.Name);
+        EXPECT_NE(std::find(c.SameMetrics.begin(), c.SameMetrics.end(), family),
+                  c.SameMetrics.end())
+            << c.Name << " drawn with " << family;
+    }
+    EXPECT_FALSE(MetricMatchFamily("No Such Face 123").has_value());
+    // Asked once, then remembered: a second ask of many names costs next to nothing.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10000; ++i) {
+        MetricMatchFamily("Helvetica");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST(QtTextMetricsTest, MetricsAreSane) {

@@ -2,16 +2,21 @@
 // or as the layout dump.
 
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Images.h"
+#include "tests/engine/GifWriter.h"
 #include "tools/qvpack/Commands.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -51,6 +56,30 @@ protected:
         }
         return image.AsBitmap()->Canvas().Pixel(x, y);
     }
+    // A 4 by 4 GIF of one colour (0xRRGGBB).
+    static std::string OneColourGif(std::uint32_t rgb) {
+        return qv::testing::TGifWriter(4, 4, {rgb, 0})
+            .Image(0, 0, 4, 4, std::vector<std::uint8_t>(16, 0))
+            .Finish();
+    }
+    // Pixels darker than mid grey: text and frames.
+    static int DarkPixels(const fs::path& png) {
+        std::ifstream in(png, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        TPNGImage image;
+        if (!image.LoadFromBytes(bytes) || image.AsBitmap() == nullptr) {
+            return -1;
+        }
+        TCanvas& canvas = image.AsBitmap()->Canvas();
+        int dark = 0;
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = 0; x < image.Width(); ++x) {
+                const TColor c = canvas.Pixel(x, y);
+                dark += RedOf(c) + GreenOf(c) + BlueOf(c) < 3 * 128 ? 1 : 0;
+            }
+        }
+        return dark;
+    }
     fs::path dir;
     std::ostringstream out;
     std::ostringstream err;
@@ -83,6 +112,40 @@ TEST_F(RenderCommand, PaintsATopicOfABookAndDumpsItsLayout) {
     ASSERT_EQ(Run({"render", book.string(), "sub/page.htm", "--dump"}), 0);
     EXPECT_NE(out.str().find("Document"), std::string::npos);
     EXPECT_NE(out.str().find("\"Title \""), std::string::npos) << out.str();
+}
+
+TEST_F(RenderCommand, DrawsThePageAsTheReadersWindowDoes) {
+    // Pictures are named relative to the page (not to where qvpack runs), the body's
+    // background picture is drawn, and form controls show their values.
+    Write("src/sub/green.gif", OneColourGif(0x00FF00));
+    Write("src/sub/blue.gif", OneColourGif(0x0000FF));
+    const std::string body = "<body background=green.gif style='margin:0'>"
+                             "<img src=blue.gif width=40 height=40 style='display:block'>"
+                             "<div style='height:40px'></div><form>";
+    Write("src/sub/filled.htm", body + "<input value='MMMMMMMMMM' size=20></form>");
+    Write("src/sub/empty.htm", body + "<input value='' size=20></form>");
+    const fs::path filled = dir / "filled.png";
+    const fs::path empty = dir / "empty.png";
+    ASSERT_EQ(Run({"render", (dir / "src/sub/filled.htm").string(), "--width", "300", "-o",
+                   filled.string()}),
+              0)
+        << err.str();
+    ASSERT_EQ(Run({"render", (dir / "src/sub/empty.htm").string(), "--width", "300", "-o",
+                   empty.string()}),
+              0);
+    EXPECT_EQ(PixelOf(filled, 20, 20), RGBColor(0, 0, 255)) << "the picture beside the page";
+    EXPECT_EQ(PixelOf(filled, 20, 60), RGBColor(0, 255, 0)) << "the background picture";
+    EXPECT_GT(DarkPixels(filled), DarkPixels(empty) + 30) << "the value in the edit box";
+
+    // A book's topic finds its pictures beside it in the book as well.
+    const fs::path book = dir / "book.qv";
+    ASSERT_EQ(Run({"build", (dir / "src").string(), "-o", book.string(), "--data-only"}), 0)
+        << err.str();
+    const fs::path topic = dir / "topic.png";
+    ASSERT_EQ(Run({"render", book.string(), "sub/filled.htm", "-o", topic.string()}), 0)
+        << err.str();
+    EXPECT_EQ(PixelOf(topic, 20, 20), RGBColor(0, 0, 255));
+    EXPECT_EQ(PixelOf(topic, 20, 60), RGBColor(0, 255, 0));
 }
 
 TEST_F(RenderCommand, ReportsBadUseAndMissingTopics) {

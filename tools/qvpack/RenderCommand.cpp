@@ -4,18 +4,20 @@
 // author sees a topic without starting the viewer.
 
 #include "container/QVFile.h"
-#include "engine/layout/HtmlParser.h"
 #include "engine/layout/LayoutDump.h"
-#include "engine/layout/RenderPage.h"
-#include "engine/layout/SectionList.h"
 #include "engine/parse/EngineSettings.h"
+#include "engine/view/Htmlview.h"
+#include "engine/view/PagePicture.h"
+#include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
+#include "platform/SystemMetrics.h"
 #include "platform/TextMetrics.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -106,62 +108,75 @@ std::string WithoutAnchor(const std::string& name) {
 
 int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
     const TRenderArgs r = ParseArgs(args);
-    std::string html;
-    THtmlParseEvents events;
+    // The page is drawn by a viewer control, off screen unless the caller chose a display
+    // platform: the same loading, picture requests, background and form controls as the
+    // reader's window, only painted into a picture.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "qvpack";
+    static char* argv[] = {name, nullptr};
+    const TApplicationScope application(argc, argv);
+    if (!WidgetsAvailable()) {
+        BadInput("render needs a window system (widgets) and none could be started");
+    }
+    SetScreenPixelsPerInch(96);
+    THTMLViewer viewer(nullptr);
+    viewer.SetBorderStyle(htNone);
+    viewer.SetScrollBars(ssNone);
+    // A page that sets no colour shows on white, as in a browser (the reader's window takes
+    // its colour from the book's window template).
+    viewer.SetDefBackground(clWhite);
+    // Percentage heights resolve against a window of a usual height.
+    viewer.SetBounds(0, 0, r.Width, 600);
+
     std::optional<TQVFile> book;
     std::string where;
-    if (r.Positional.size() == 1) {
-        where = r.Positional[0];
-        html = ReadWholeFile(where);
-        const std::filesystem::path folder = std::filesystem::path(where).parent_path();
-        events.OnStreamRequest = [folder](const std::string& source, std::string& text) {
-            const std::filesystem::path path = folder / WithoutAnchor(source);
+    try {
+        if (r.Positional.size() == 1) {
+            where = r.Positional[0];
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(path, ec)) {
-                return false;
+            if (!std::filesystem::is_regular_file(where, ec)) {
+                BadInput("cannot read " + where);
             }
-            text = ReadWholeFile(path);
-            return true;
-        };
-    } else {
-        book.emplace();
-        OpenBook(*book, r.Positional[0]);
-        const std::string topic = WithoutAnchor(r.Positional[1]);
-        where = r.Positional[0] + ":" + topic;
-        if (!book->EntryExists(topic)) {
-            BadInput("no entry " + topic + " in " + r.Positional[0]);
-        }
-        const TMemoryStream* data = book->ReadEntry(topic);
-        html.assign(reinterpret_cast<const char*>(data->Data()), data->Size());
-        TQVFile* file = &*book;
-        const std::string folder = FolderOf(topic);
-        events.OnStreamRequest = [file, folder](const std::string& source, std::string& text) {
-            // Style sheets are named relative to the topic, or by their entry name.
-            for (const std::string& name :
-                 {Joined(folder, WithoutAnchor(source)), WithoutAnchor(source)}) {
-                if (file->EntryExists(name)) {
-                    const TMemoryStream* sheet = file->ReadEntry(name);
-                    text.assign(reinterpret_cast<const char*>(sheet->Data()), sheet->Size());
-                    return true;
+            viewer.LoadFromFile(std::filesystem::absolute(where, ec).string());
+        } else {
+            book.emplace();
+            OpenBook(*book, r.Positional[0]);
+            const std::string topic = WithoutAnchor(r.Positional[1]);
+            where = r.Positional[0] + ":" + topic;
+            if (!book->EntryExists(topic)) {
+                BadInput("no entry " + topic + " in " + r.Positional[0]);
+            }
+            const TMemoryStream* data = book->ReadEntry(topic);
+            const std::string html(reinterpret_cast<const char*>(data->Data()), data->Size());
+            TQVFile* file = &*book;
+            const std::string folder = FolderOf(topic);
+            // Style sheets and pictures are named relative to the topic, or by their entry
+            // name, as the reader's window finds them.
+            const auto serve = [file, folder](TComponent*, const std::string& source,
+                                              TMemoryStream*& stream) {
+                stream = nullptr;
+                for (const std::string& entry :
+                     {Joined(folder, WithoutAnchor(source)), WithoutAnchor(source)}) {
+                    if (file->EntryExists(entry)) {
+                        stream = file->ReadEntry(entry);
+                        return;
+                    }
                 }
-            }
-            return false;
-        };
+            };
+            viewer.OnhtStreamRequest = serve;
+            viewer.OnImageRequest = serve;
+            viewer.LoadFromString(html, topic);
+        }
+    } catch (const EfvLoadError& e) {
+        BadInput(where + ": " + e.what());
     }
 
-    // Real fonts need the toolkit's application; without a display it runs off-screen.
-    EnsureGuiApplication();
-    SetScreenPixelsPerInch(96);
-    TSectionList doc;
-    doc.Styles.Initialize(TDefaultStyleSettings{});
-    ParseHtml(html, doc, events);
     if (r.Dump) {
-        int maxWidth = 0;
-        doc.DoLayout(nullptr, 0, r.Width, 600, maxWidth);
-        out << DumpLayout(doc);
+        out << DumpLayout(viewer.Document());
         return out ? kExitOk : kExitBadInput;
     }
-    const TRenderResult result = RenderDocument(doc, r.Width, r.Scale, r.MaxHeight, r.Top);
+    const TRenderResult result = PaintPagePicture(viewer, r.Scale, r.MaxHeight, r.Top);
     if (result.Picture->Empty()) {
         BadInput("cannot make a picture of " + where);
     }
