@@ -10,19 +10,19 @@
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/ComponentReader.h"
 #include "platform/FilerErrors.h"
 #include "platform/Font.h"
-#include "platform/Bitmap.h"
 #include "platform/Image.h"
-#include "platform/SpeedButton.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Picture.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
+#include "platform/SpeedButton.h"
 #include "platform/StatusBar.h"
 #include "platform/TextCompare.h"
 #include "platform/Timer.h"
@@ -127,7 +127,9 @@ void TFrmMain::FormCreate(TComponent*) {
     }
 }
 
-void TFrmMain::FormDestroy(TComponent*) { CloseFile(); }
+void TFrmMain::FormDestroy(TComponent*) {
+    CloseFile();
+}
 
 void TFrmMain::DoClose(TCloseAction& action) {
     TForm::DoClose(action);
@@ -136,7 +138,9 @@ void TFrmMain::DoClose(TCloseAction& action) {
     }
 }
 
-void TFrmMain::SetBusyCursor(bool busy) { Screen().SetCursor(busy ? crHourGlass : crDefault); }
+void TFrmMain::SetBusyCursor(bool busy) {
+    Screen().SetCursor(busy ? crHourGlass : crDefault);
+}
 
 void TFrmMain::Fatal(const std::string& text, const std::string& cause) {
     SetBusyCursor(false);
@@ -228,9 +232,8 @@ void TFrmMain::ReadTemplate() {
         }
         // The reader works on its own copy: loading controls may read other entries.
         const std::string bytes = entry->ToString();
-        ReadComponentRes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   bytes.size()),
-                         *this);
+        ReadComponentRes(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), *this);
     } catch (const std::exception& e) {
         FatalDialog(kNoTemplate, "OK", TemplateProblem(e));
     }
@@ -406,6 +409,11 @@ void TFrmMain::ConnectMainForm() {
         navPane_->OnSearchResultClick = [this](TComponent* sender) { SearchListClick(sender); };
         navPane_->SetIndexVisible(config_.Value("SHOWINDEX") != "0");
         navPane_->SetSearchVisible(config_.Value("SHOWSEARCH") != "0");
+        // Results by relevance, with a line of text each, when the book asks for it.
+        navPane_->SetRankedResults(config_.Value("SEARCHRANKED") == "1");
+        if (const std::string none = Lang("SEARCHNONE"); none != "SEARCHNONE") {
+            navPane_->SetCaption("SEARCHNONE", none);
+        }
         ConnectChapterPrinting();
     }
     if (statusLine_ != nullptr) {
