@@ -10,19 +10,19 @@
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"
 #include "platform/Application.h"
-#include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/ComponentReader.h"
 #include "platform/FilerErrors.h"
 #include "platform/Font.h"
+#include "platform/Bitmap.h"
 #include "platform/Image.h"
+#include "platform/SpeedButton.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Picture.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
-#include "platform/SpeedButton.h"
 #include "platform/StatusBar.h"
 #include "platform/TextCompare.h"
 #include "platform/Timer.h"
@@ -127,9 +127,7 @@ void TFrmMain::FormCreate(TComponent*) {
     }
 }
 
-void TFrmMain::FormDestroy(TComponent*) {
-    CloseFile();
-}
+void TFrmMain::FormDestroy(TComponent*) { CloseFile(); }
 
 void TFrmMain::DoClose(TCloseAction& action) {
     TForm::DoClose(action);
@@ -138,9 +136,7 @@ void TFrmMain::DoClose(TCloseAction& action) {
     }
 }
 
-void TFrmMain::SetBusyCursor(bool busy) {
-    Screen().SetCursor(busy ? crHourGlass : crDefault);
-}
+void TFrmMain::SetBusyCursor(bool busy) { Screen().SetCursor(busy ? crHourGlass : crDefault); }
 
 void TFrmMain::Fatal(const std::string& text, const std::string& cause) {
     SetBusyCursor(false);
@@ -232,8 +228,9 @@ void TFrmMain::ReadTemplate() {
         }
         // The reader works on its own copy: loading controls may read other entries.
         const std::string bytes = entry->ToString();
-        ReadComponentRes(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), *this);
+        ReadComponentRes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   bytes.size()),
+                         *this);
     } catch (const std::exception& e) {
         FatalDialog(kNoTemplate, "OK", TemplateProblem(e));
     }
