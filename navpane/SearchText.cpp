@@ -144,6 +144,7 @@ const TByteTable& ByteTableOf(int codePage) {
 // each character with the source offset where it began to `emit`.
 template <class Emit>
 void DecodeTextRun(std::string_view run, std::size_t base, int codePage, Emit&& emit) {
+    codePage = ResolvedCodePage(codePage); // the system code page may change between calls
     const TByteTable& table = ByteTableOf(codePage);
     std::size_t i = 0;
     while (i < run.size()) {

@@ -61,7 +61,7 @@ TEST(SearchText, FindsWordsAsTheReaderSeesThem) {
         {Page("gr\xC3\xBCn", kUtf8Meta), "gr&uuml;n", true},
         {Page("a &lt;b&gt; tag"), "<b>", true},
         {Page("a <b>tag</b>"), "<b>", false},
-        {Page("fish &amp; chips"), "fish & chips", true},
+        {Page("fish &amp; chips"), "\"fish & chips\"", true},
         // A declared code page other than the book's.
         {Page("\xEC\xE8\xF0",
               "<meta http-equiv=content-type content=\"text/html; charset=windows-1251\">"),
@@ -72,7 +72,8 @@ TEST(SearchText, FindsWordsAsTheReaderSeesThem) {
               kUtf8Meta),
          "gr\xC3\xB6", false},
         {Page("<img alt=\"Gr&ouml;&szlig;e\">x"), "gr\xC3\xB6", false},
-        {Page("stray > sign"), "y > s", false},
+        {Page("stray > sign"), "\"y > s\"", false},
+        {Page("stray &gt; sign"), "\"y > s\"", true},
         // A no-break space reads as a space.
         {Page("two&nbsp;words"), "\"two words\"", true},
     };
@@ -266,10 +267,11 @@ TEST(SearchIndex, ListsExactlyWhatTheScanLists) {
         return out;
     };
     EXPECT_EQ(titles("apple"), (V{"Apple page", "Apple page", "delta", "zebra page"}));
-    EXPECT_EQ(titles("GR\xC3\x96SSE"), (V{"Gr\xF6\xDF"
-                                          "e alt",
-                                          "Gr\xC3\xB6\xC3\x9F"
-                                          "e"}));
+    // Titles sort as bytes in the system code page, a UTF-8 title among them too.
+    EXPECT_EQ(titles("GR\xC3\x96SSE"), (V{"Gr\xC3\xB6\xC3\x9F"
+                                          "e",
+                                          "Gr\xF6\xDF"
+                                          "e alt"}));
     EXPECT_EQ(titles("title"), (V{"head"}));
     EXPECT_EQ(titles("ab"), (V{"short"}));
 }
