@@ -112,7 +112,11 @@ std::string BuildSearchIndex(const std::vector<TIndexSourceTopic>& topics, int b
         if (!IsSearchableTopic(topic.Name, topic.Title)) {
             continue;
         }
-        const std::string text = FoldTopicText(topic.Html, PageCodePage(topic.Html, bookCodePage));
+        // A topic larger than a search reads is indexed as empty, as it is searched.
+        const std::string text =
+            topic.Html.size() > kMaxSearchTopicBytes
+                ? std::string()
+                : FoldTopicText(topic.Html, PageCodePage(topic.Html, bookCodePage));
         PutU32(table, static_cast<std::uint32_t>(topic.Name.size()));
         table += topic.Name;
         PutU32(table, static_cast<std::uint32_t>(text.size()));

@@ -215,9 +215,7 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
                          " is the search index, which the build writes (or use --no-index)");
             }
             if (o.Index && IsSearchableTopic(p.Name, title)) {
-                // A topic larger than a search reads is indexed as empty, as it is searched.
-                indexed.push_back(
-                    {p.Name, title, bytes.size() > kMaxSearchTopicBytes ? std::string() : bytes});
+                indexed.push_back({p.Name, title, bytes});
             }
             file.AddEntry(p.Name, title, bytes);
             ++done;
