@@ -80,7 +80,7 @@ const std::string& FoldedChar(char32_t cp) {
     }
     std::string folded;
     if (cp == 0xA0) {
-        folded = " "; // a no-break space reads as a space
+        folded.push_back(' '); // a no-break space reads as a space
     } else if (cp >= kUndefinedByteBase || cp == 0) {
         AppendUtf8(folded, cp == 0 ? kUndefinedByteBase : cp);
     } else {
@@ -486,7 +486,9 @@ std::string SnippetAround(std::string_view html, int codePage, std::size_t at, s
     std::string snippet =
         Utf16ToUtf8(std::u16string_view(text).substr(std::min(first, text.size())));
     if (from > SearchStart(html) + 1 && !snippet.empty()) {
-        snippet = "\u2026" + snippet;
+        std::string lead = "\u2026";
+        lead += snippet;
+        snippet = std::move(lead);
     }
     if (cutEnd && !snippet.empty()) {
         snippet += "\u2026";
