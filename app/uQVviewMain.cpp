@@ -406,6 +406,11 @@ void TFrmMain::ConnectMainForm() {
         navPane_->OnSearchResultClick = [this](TComponent* sender) { SearchListClick(sender); };
         navPane_->SetIndexVisible(config_.Value("SHOWINDEX") != "0");
         navPane_->SetSearchVisible(config_.Value("SHOWSEARCH") != "0");
+        // Results by relevance, with a line of text each, when the book asks for it.
+        navPane_->SetRankedResults(config_.Value("SEARCHRANKED") == "1");
+        if (const std::string none = Lang("SEARCHNONE"); none != "SEARCHNONE") {
+            navPane_->SetCaption("SEARCHNONE", none);
+        }
         ConnectChapterPrinting();
     }
     if (statusLine_ != nullptr) {

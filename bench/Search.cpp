@@ -1,16 +1,20 @@
-// Full-text search over a generated book of 10,000 topics (about 100 MB of HTML), beside
-// the floor of the same work: inflating every topic and scanning its bytes for the term
-// with a plain case-insensitive comparison. And loading a contents tree of 20,000 nodes.
+// Full-text search over a generated book of 10,000 topics (about 100 MB of HTML): through
+// the book's search index beside the scan of every topic in the same run, and the scan
+// beside its floor (inflating every topic and scanning its bytes for the term with a plain
+// case-insensitive comparison). Building and loading the index, with its size against the
+// book's. And loading a contents tree of 20,000 nodes.
 
 #include "container/QVFile.h"
 #include "navpane/ContentsData.h"
 #include "navpane/FTSearch.h"
+#include "navpane/SearchIndex.h"
 
 #include "bench/GeneratedContents.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -92,21 +96,39 @@ std::string Topic(std::mt19937& rng, const std::vector<std::string>& words, int 
     return s;
 }
 
+// The book as the author's tool writes it: topics, then the search index over them.
 struct TSearchBook {
     std::string Path = TempPath("qv-bench-search");
     std::size_t HtmlBytes = 0;
+    std::size_t IndexBytes = 0;       // the index entry, inflated
+    std::size_t IndexDeflated = 0;    // what it adds to the book file
+    std::size_t BookBytesNoIndex = 0; // the book file without it
+    double IndexBuildMs = 0;
     TSearchBook() {
         std::mt19937 rng(20261212);
         const std::vector<std::string> words = Vocabulary(rng);
         qv::TQVFile w;
         w.Open(Path, -1);
         w.SetCompressionLevel(6);
+        std::vector<qv::TIndexSourceTopic> topics;
         for (int i = 0; i < kTopics; ++i) {
             const std::string html = Topic(rng, words, i);
             HtmlBytes += html.size();
-            w.AddEntry("topic" + std::to_string(i) + ".htm", "Topic " + std::to_string(i), html);
+            topics.push_back(
+                {"topic" + std::to_string(i) + ".htm", "Topic " + std::to_string(i), html});
+            w.AddEntry(topics.back().Name, topics.back().Title, html);
         }
         w.AddEntry("style.css", "", "body { color: black; }");
+        BookBytesNoIndex = static_cast<std::size_t>(std::filesystem::file_size(Path));
+        const auto start = std::chrono::steady_clock::now();
+        const std::string index = qv::BuildSearchIndex(topics, 0);
+        IndexBuildMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        IndexBytes = index.size();
+        w.AddEntry(qv::kSearchIndexEntry, "", index);
+        IndexDeflated =
+            static_cast<std::size_t>(std::filesystem::file_size(Path)) - BookBytesNoIndex;
         w.Close();
     }
     ~TSearchBook() { std::remove(Path.c_str()); }
@@ -136,6 +158,59 @@ void BM_SearchTopics(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * book.HtmlBytes));
 }
 BENCHMARK(BM_SearchTopics)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same queries through the book's index (loaded once, as the Search page keeps it).
+void BM_SearchTopicsIndexed(benchmark::State& state) {
+    const TSearchBook& book = Book();
+    qv::TQVFile file;
+    file.Open(book.Path, 0);
+    const auto index = qv::TSearchIndex::Load(file);
+    if (!index) {
+        state.SkipWithError("the index did not load");
+        return;
+    }
+    qv::TSearchOptions options;
+    options.Index = index.get();
+    options.Ranked = state.range(1) != 0;
+    const char* query = kQueries[state.range(0)];
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto results = qv::SearchTopics(file, query, {}, options);
+        found = results ? results->size() : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(std::string(query) + (options.Ranked ? " ranked" : "") + ": " +
+                   std::to_string(found) + " topics");
+}
+BENCHMARK(BM_SearchTopicsIndexed)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Loading the index at the first search: inflating the entry and checking it.
+void BM_SearchIndexLoad(benchmark::State& state) {
+    const TSearchBook& book = Book();
+    qv::TQVFile file;
+    file.Open(book.Path, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qv::TSearchIndex::Load(file));
+    }
+    state.counters["index_MB"] = static_cast<double>(book.IndexBytes) / 1e6;
+}
+BENCHMARK(BM_SearchIndexLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Building the index, as the author's tool does once per build; its size inflated and as
+// it adds to the book, against the book's HTML and the book file without it.
+void BM_SearchIndexBuild(benchmark::State& state) {
+    const TSearchBook& book = Book();
+    for (auto _ : state) {
+        state.SetIterationTime(book.IndexBuildMs / 1000.0);
+    }
+    state.counters["html_MB"] = static_cast<double>(book.HtmlBytes) / 1e6;
+    state.counters["book_MB"] = static_cast<double>(book.BookBytesNoIndex) / 1e6;
+    state.counters["index_MB"] = static_cast<double>(book.IndexBytes) / 1e6;
+    state.counters["index_in_book_MB"] = static_cast<double>(book.IndexDeflated) / 1e6;
+}
+BENCHMARK(BM_SearchIndexBuild)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same topics inflated one by one and scanned for the first term with nothing but a
 // case-folding byte comparison: no tags, no body tag, no second term, no sorting.

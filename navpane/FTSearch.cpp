@@ -2,7 +2,10 @@
 
 #include "container/QVFile.h"
 #include "navpane/KeywordData.h"
+#include "navpane/SearchIndex.h"
+#include "navpane/SearchText.h"
 #include "platform/CodePage.h"
+#include "platform/MemoryStream.h"
 #include "platform/TextCompare.h"
 
 #include <algorithm>
@@ -82,78 +85,47 @@ std::vector<std::string> SplitQuery(std::string_view query) {
 
 void TFTSearch::SetTerm(std::string_view term) {
     term_ = term;
-    fold_ = &CaseFoldTable();
-    const auto& fold = *fold_;
-    folded_.resize(term_.size());
-    table_.fill(0);
-    charTable_.fill(false);
+    folded_ = FoldTerm(term);
+    const auto& fold = CaseFoldTable();
     bool member[256] = {};
-    for (std::size_t k = 0; k < term_.size(); ++k) {
-        const std::uint8_t f = fold[static_cast<std::uint8_t>(term_[k])];
-        folded_[k] = static_cast<char>(f);
-        member[f] = true;
+    for (const char c : term_) {
+        member[fold[static_cast<std::uint8_t>(c)]] = true;
     }
     for (int b = 0; b < 256; ++b) {
         charTable_[b] = member[fold[b]];
-        if (!term_.empty() && fold[b] == static_cast<std::uint8_t>(folded_[0])) {
-            table_[b] |= kFirst;
-        }
     }
-    // Inside the scan "<" and ">" only ever open and close tags, even when the term holds
-    // them: the per-byte table is what rejects most bytes with one look-up, and only a
-    // byte that can begin the term goes on to a comparison.
-    table_['<'] = kTagOpen;
-    table_['>'] = kTagClose;
 }
 
-std::size_t TFTSearch::FindIn(const void* text, std::size_t length) const {
-    if (term_.empty() || fold_ == nullptr || text == nullptr) {
+std::size_t TFTSearch::FindInFolded(std::string_view folded) const {
+    if (folded_.empty()) {
         return npos;
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(text);
-    const std::string_view view(static_cast<const char*>(text), length);
+    const std::size_t at = folded.find(folded_);
+    return at == std::string_view::npos ? npos : at;
+}
 
-    // Only the body is searched when the page marks where it begins, and the body tag
-    // itself counts as a tag like any other. The tag is looked for only in front of the
-    // first zero byte, where a C-string reading of the page would stop.
-    std::size_t start = 0;
-    const std::size_t body = view.find("<body ");
-    if (body != std::string_view::npos && std::memchr(bytes, 0, body) == nullptr) {
-        start = body;
+int TFTSearch::CountInFolded(std::string_view folded, int cap) const {
+    int count = 0;
+    if (folded_.empty()) {
+        return 0;
     }
+    for (std::size_t at = folded.find(folded_); at != std::string_view::npos && count < cap;
+         at = folded.find(folded_, at + folded_.size())) {
+        ++count;
+    }
+    return count;
+}
 
-    const auto& fold = *fold_;
-    const auto* term = reinterpret_cast<const std::uint8_t*>(folded_.data());
-    const std::size_t m = folded_.size();
-    bool inTag = false;
-    for (std::size_t i = start; i < length; ++i) {
-        const std::uint8_t t = table_[bytes[i]];
-        if ((t & (kFirst | kTagOpen | kTagClose)) == 0) {
-            continue;
-        }
-        if (t & kTagOpen) {
-            inTag = true;
-            continue;
-        }
-        if (t & kTagClose) {
-            inTag = false;
-            continue;
-        }
-        if (inTag) {
-            continue;
-        }
-        if (m > length - i) {
-            return npos; // no later start leaves room for the term either
-        }
-        std::size_t k = 1;
-        while (k < m && fold[bytes[i + k]] == term[k]) {
-            ++k;
-        }
-        if (k == m) {
-            return i;
-        }
+std::size_t TFTSearch::FindIn(const void* text, std::size_t length, int codePage) const {
+    if (folded_.empty() || text == nullptr) {
+        return npos;
     }
-    return npos;
+    const std::string_view page(static_cast<const char*>(text), length);
+    std::vector<std::uint32_t> sourceAt;
+    const std::string folded =
+        FoldTopicText(page, codePage < 0 ? PageCodePage(page, CP_ACP) : codePage, &sourceAt);
+    const std::size_t at = FindInFolded(folded);
+    return at == npos ? npos : sourceAt[at];
 }
 
 bool IsSearchableTopic(std::string_view name, std::string_view title) {
@@ -177,14 +149,54 @@ bool IsSearchableTopic(std::string_view name, std::string_view title) {
     return true;
 }
 
+namespace {
+
+// The searchable topics' folded texts, one at a time: from the index when there is one,
+// else by inflating each topic (no larger than the search's bound) and folding it.
+struct THit {
+    int EntryIndex;
+    int Score;
+};
+
+int ScoreOf(const std::vector<TFTSearch>& terms, std::string_view text, std::string_view title) {
+    const std::string foldedTitle = FoldTerm(title);
+    int score = 0;
+    for (const TFTSearch& t : terms) {
+        // Longer terms say more; a term in the title says most.
+        const int weight = static_cast<int>(std::min<std::size_t>(t.Folded().size(), 20));
+        score += weight * t.CountInFolded(text, 100);
+        if (t.FindInFolded(foldedTitle) != TFTSearch::npos) {
+            score += 10000;
+        }
+    }
+    return score;
+}
+
+} // namespace
+
+std::vector<std::string> QueryTerms(std::string_view query) {
+    std::vector<std::string> terms;
+    for (const std::string& t : SplitQuery(query)) {
+        std::string decoded = DecodeTerm(t);
+        if (!decoded.empty()) {
+            terms.push_back(std::move(decoded));
+        }
+    }
+    return terms;
+}
+
 std::optional<std::vector<TSearchResult>> SearchTopics(TQVFile& file, std::string_view query,
-                                                       const std::function<void(bool busy)>& busy) {
+                                                       const std::function<void(bool busy)>& busy,
+                                                       const TSearchOptions& options) {
     if (TrimText(query).empty()) {
         return std::nullopt;
     }
     std::vector<TFTSearch> terms;
     for (const std::string& t : SplitQuery(query)) {
-        terms.emplace_back(t);
+        TFTSearch term(t);
+        if (!term.Folded().empty()) {
+            terms.push_back(std::move(term));
+        }
     }
 
     struct TBusyGuard {
@@ -201,34 +213,108 @@ std::optional<std::vector<TSearchResult>> SearchTopics(TQVFile& file, std::strin
         }
     } guard(busy);
 
-    std::vector<TSearchResult> results;
-    const int count = terms.empty() ? 0 : file.EntryCount();
-    for (int j = 0; j < count; ++j) {
-        const TQVFileRecord& record = file.Entries()[static_cast<std::size_t>(j)];
-        if (!IsSearchableTopic(record.Name, record.Text)) {
-            continue;
+    // Topics larger than the search's bound read as empty, as a damaged topic does.
+    struct TLimitGuard {
+        TQVFile& File;
+        std::size_t Saved;
+        explicit TLimitGuard(TQVFile& file) : File(file), Saved(file.MaxEntrySize()) {
+            File.SetMaxEntrySize(std::min(Saved, kMaxSearchTopicBytes));
         }
-        // By offset rather than by name: a damaged directory may hold names that differ
-        // only in case, and each record should be searched as itself.
-        const TMemoryStream* data = file.ReadEntryAt(record.Offset);
-        if (data == nullptr) {
-            break; // the container is not open for reading
-        }
-        const bool found = std::any_of(terms.begin(), terms.end(), [&](const TFTSearch& t) {
-            return t.FindIn(data->Data(), data->Size()) != TFTSearch::npos;
+        ~TLimitGuard() { File.SetMaxEntrySize(Saved); }
+    } limit(file);
+
+    const auto& entries = file.Entries();
+    std::vector<THit> hits;
+    auto matches = [&](std::string_view text) {
+        return std::any_of(terms.begin(), terms.end(), [&](const TFTSearch& t) {
+            return t.FindInFolded(text) != TFTSearch::npos;
         });
-        if (!found) {
-            continue;
-        }
+    };
+    auto record = [&](int j, std::string_view text) {
         try {
-            results.push_back({record.Text, j});
+            hits.push_back({j, options.Ranked
+                                   ? ScoreOf(terms, text, entries[static_cast<std::size_t>(j)].Text)
+                                   : 0});
+            return true;
         } catch (const std::bad_alloc&) {
-            break; // keep what was found so far
+            return false; // keep what was found so far
+        }
+    };
+    int codePage = CP_ACP;
+    if (!terms.empty() && (options.Index == nullptr || options.Ranked)) {
+        const TMemoryStream* config = file.ReadEntry("|CONFIG");
+        codePage = BookCodePage(config != nullptr ? config->ToString() : std::string());
+    }
+    if (terms.empty()) {
+        // nothing to look for
+    } else if (const TSearchIndex* index = options.Index) {
+        std::vector<int> candidates;
+        for (const TFTSearch& t : terms) {
+            std::vector<int> more = index->Candidates(t.Folded());
+            std::vector<int> both;
+            std::set_union(candidates.begin(), candidates.end(), more.begin(), more.end(),
+                           std::back_inserter(both));
+            candidates.swap(both);
+        }
+        for (const int t : candidates) {
+            if (matches(index->Text(t)) && !record(index->EntryIndex(t), index->Text(t))) {
+                break;
+            }
+        }
+        // The scan's order: the book's.
+        std::sort(hits.begin(), hits.end(),
+                  [](const THit& a, const THit& b) { return a.EntryIndex < b.EntryIndex; });
+    } else {
+        const int count = file.EntryCount();
+        for (int j = 0; j < count; ++j) {
+            const TQVFileRecord& entry = entries[static_cast<std::size_t>(j)];
+            if (!IsSearchableTopic(entry.Name, entry.Text)) {
+                continue;
+            }
+            // By offset rather than by name: a damaged directory may hold names that
+            // differ only in case, and each record should be searched as itself.
+            const TMemoryStream* data = file.ReadEntryAt(entry.Offset);
+            if (data == nullptr) {
+                break; // the container is not open for reading
+            }
+            const std::string_view page(reinterpret_cast<const char*>(data->Data()), data->Size());
+            const std::string text = FoldTopicText(page, PageCodePage(page, codePage));
+            if (matches(text) && !record(j, text)) {
+                break;
+            }
         }
     }
-    std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
+
+    std::vector<TSearchResult> results;
+    results.reserve(hits.size());
+    for (const THit& h : hits) {
+        results.push_back(
+            {entries[static_cast<std::size_t>(h.EntryIndex)].Text, h.EntryIndex, h.Score, {}});
+    }
+    std::stable_sort(results.begin(), results.end(), [&](const auto& a, const auto& b) {
+        if (options.Ranked && a.Score != b.Score) {
+            return a.Score > b.Score;
+        }
         return CompareTextLocale(a.Title, b.Title) < 0;
     });
+    if (options.Ranked) {
+        for (std::size_t k = 0; k < results.size() && k < options.SnippetCount; ++k) {
+            const TMemoryStream* data =
+                file.ReadEntryAt(entries[static_cast<std::size_t>(results[k].EntryIndex)].Offset);
+            if (data == nullptr) {
+                break;
+            }
+            const std::string_view page(reinterpret_cast<const char*>(data->Data()), data->Size());
+            const int pageCodePage = PageCodePage(page, codePage);
+            std::size_t first = TFTSearch::npos;
+            for (const TFTSearch& t : terms) {
+                first = std::min(first, t.FindIn(page, pageCodePage));
+            }
+            if (first != TFTSearch::npos) {
+                results[k].Snippet = SnippetAround(page, pageCodePage, first);
+            }
+        }
+    }
     return results;
 }
 

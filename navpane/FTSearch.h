@@ -1,8 +1,9 @@
 #pragma once
-// Full-text search over the HTML topics of a book. Nothing is indexed beforehand: every
-// search inflates each topic and scans its source text, so a term has to be typed the
-// way it stands in the source ("<" and ">" of the query are turned into "&lt;" and "&gt;"
-// for that reason; other character references are not decoded).
+// Full-text search over the HTML topics of a book. Topics are searched as text
+// (SearchText.h): in their own character set, with character references decoded and
+// letter case folded. A book that carries a search index (SearchIndex.h) is searched
+// through it; without one, or with one that fails its checks, every search inflates each
+// topic and scans it. Both ways list the same topics.
 
 #include <array>
 #include <cstddef>
@@ -26,7 +27,9 @@ std::vector<std::string> SplitQuery(std::string_view query);
 // the system code page (the lowest such byte). Rebuilt when the code page changes.
 const std::array<std::uint8_t, 256>& CaseFoldTable();
 
-// One search term and its byte table.
+class TSearchIndex;
+
+// One search term, folded for matching, and its byte table.
 class TFTSearch {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -40,29 +43,47 @@ public:
     // Whether byte b equals, ignoring case, any character of the term.
     bool CharTable(std::uint8_t b) const { return charTable_[b]; }
 
-    // Where the term first occurs outside HTML tags, ignoring case; npos when it does not.
-    // The scan starts at the first "<body " tag when the text has one (so the head is
-    // skipped); the term may occur inside a longer word.
-    std::size_t FindIn(const void* text, std::size_t length) const;
-    std::size_t FindIn(std::string_view text) const { return FindIn(text.data(), text.size()); }
+    // The term decoded and case-folded, as it is matched (SearchText.h).
+    const std::string& Folded() const { return folded_; }
+
+    // Where the term first occurs in the page's text, as a source byte offset; npos when
+    // it does not. The page is read in `codePage`, or, when that is -1, in the code page
+    // it declares (PageCodePage with the system code page for the book's).
+    std::size_t FindIn(const void* text, std::size_t length, int codePage = -1) const;
+    std::size_t FindIn(std::string_view text, int codePage = -1) const {
+        return FindIn(text.data(), text.size(), codePage);
+    }
+    // The same in text already folded (FoldTopicText): an offset in that text, or npos.
+    std::size_t FindInFolded(std::string_view folded) const;
+    // How often the term occurs in folded text, counting at most `cap`.
+    int CountInFolded(std::string_view folded, int cap) const;
 
 private:
-    static constexpr std::uint8_t kTagOpen = 1;
-    static constexpr std::uint8_t kTagClose = 2;
-    static constexpr std::uint8_t kFirst = 4; // folds to the term's first byte
-
     std::string term_;
-    std::string folded_; // the term through CaseFoldTable
+    std::string folded_;
     std::array<bool, 256> charTable_ = {};
-    std::array<std::uint8_t, 256> table_ = {}; // what the scan needs to know of each byte
-    const std::array<std::uint8_t, 256>* fold_ = nullptr;
 };
 
 struct TSearchResult {
     std::string Title;   // the topic's title in the container directory
     int EntryIndex = -1; // its container entry index
+    int Score = 0;       // ranked searches: how well the topic matches (higher is better)
+    std::string Snippet; // ranked searches: a line of the topic's text around a match
 
     bool operator==(const TSearchResult&) const = default;
+};
+
+// The largest topic a search inflates; larger ones are not searched. The same bound as
+// the topic view's (app/BookBudget.h), so searching costs no more than opening.
+inline constexpr std::size_t kMaxSearchTopicBytes = std::size_t{8} << 20;
+
+struct TSearchOptions {
+    // The book's index, or null to scan.
+    const TSearchIndex* Index = nullptr;
+    // Order results by relevance (most occurrences first, a title match above all) and
+    // give the first SnippetCount of them a snippet, instead of sorting by title.
+    bool Ranked = false;
+    std::size_t SnippetCount = 50;
 };
 
 // Whether a container entry is a topic the search reads: a titled, non-special entry
@@ -77,8 +98,14 @@ bool IsSearchableTopic(std::string_view name, std::string_view title);
 // character other than spaces and control characters. A query made only of separators
 // gives an empty list. `busy` is told true before the long work and false after it,
 // also when the search ends by an error.
+//
+// The query is UTF-8 (bytes that are not UTF-8 are read in the system code page).
 std::optional<std::vector<TSearchResult>>
-SearchTopics(TQVFile& file, std::string_view query,
-             const std::function<void(bool busy)>& busy = {});
+SearchTopics(TQVFile& file, std::string_view query, const std::function<void(bool busy)>& busy = {},
+             const TSearchOptions& options = {});
+
+// The terms of a query as the reader would see them in a page: split, references decoded
+// (so "a<b" is "a<b"), UTF-8. What a topic opened from the results should mark.
+std::vector<std::string> QueryTerms(std::string_view query);
 
 } // namespace qv

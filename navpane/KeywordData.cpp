@@ -2,6 +2,7 @@
 
 #include "container/QVFile.h"
 #include "navpane/CaptionBudget.h"
+#include "navpane/SearchText.h"
 #include "platform/TextCompare.h"
 
 namespace qv {
@@ -118,7 +119,7 @@ std::vector<std::string_view> SplitTopicReferences(std::string_view topics) {
 
 std::string TopicReferenceCaption(const TQVFile& file, std::string_view reference) {
     const std::size_t hash = reference.find('#');
-    std::string caption = file.EntryTextByName(reference.substr(0, hash));
+    std::string caption = BookTextToUtf8(file.EntryTextByName(reference.substr(0, hash)));
     if (hash != std::string_view::npos) {
         caption += " (";
         caption += reference.substr(hash + 1);

@@ -74,7 +74,7 @@ int FindIndexItem(const std::vector<TIndexItem>& items, std::string_view typed);
 std::vector<std::string_view> SplitTopicReferences(std::string_view topics);
 
 // How a topic reference is offered when a keyword leads to it: the title of its entry,
-// and " (anchor)" when it points at an anchor.
+// and " (anchor)" when it points at an anchor; UTF-8, for a menu.
 std::string TopicReferenceCaption(const TQVFile& file, std::string_view reference);
 
 // Leading and trailing spaces and control characters removed.

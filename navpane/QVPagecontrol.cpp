@@ -3,6 +3,8 @@
 #include "container/QVFile.h"
 #include "navpane/FTSearch.h"
 #include "navpane/QVPictureButton.h"
+#include "navpane/SearchIndex.h"
+#include "navpane/SearchText.h"
 #include "navpane/TreeImageArt.h"
 #include "platform/Button.h"
 #include "platform/CodePage.h"
@@ -10,8 +12,10 @@
 #include "platform/Font.h"
 #include "platform/ImageList.h"
 #include "platform/ListBox.h"
+#include "platform/MemoryStream.h"
 #include "platform/Screen.h"
 #include "platform/TextMetrics.h"
+#include "platform/Timer.h"
 #include "platform/TreeView.h"
 
 #include <algorithm>
@@ -21,15 +25,6 @@
 namespace qv {
 
 namespace {
-
-// Texts of the book are bytes in the system code page; the controls take UTF-8.
-std::string BookTextToUtf8(std::string_view bytes) {
-    return Utf16ToUtf8(DecodeCodePage(bytes, CP_ACP));
-}
-
-std::string Utf8ToBookText(std::string_view text) {
-    return EncodeCodePage(Utf8ToUtf16(text), CP_ACP);
-}
 
 // Restores a flag on every way out of a scope.
 class TFlagScope {
@@ -90,9 +85,7 @@ void TQVPagecontrol::CreateChildren() {
     contentTree_->OnChange = [this](TComponent*, TTreeNode* node) { TreeChange(node); };
     contentTree_->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int x,
                                        int y) { TreeMouseDown(button, x, y); };
-    contentTree_->OnGetImageIndex = [this](TComponent*, TTreeNode* node) {
-        TreeImageWanted(node);
-    };
+    contentTree_->OnGetImageIndex = [this](TComponent*, TTreeNode* node) { TreeImageWanted(node); };
 
     indexEdit_ = TComponent::Create<TEdit>(this);
     indexEdit_->OnChange = [this](TComponent*) { IndexEditChange(); };
@@ -105,6 +98,20 @@ void TQVPagecontrol::CreateChildren() {
     HookIndexKeys();
 
     searchEdit_ = TComponent::Create<TEdit>(this);
+    // Results follow the typing once the reader pauses; the button still searches at once.
+    searchTimer_ = TComponent::Create<TTimer>(this);
+    searchTimer_->SetEnabled(false);
+    searchTimer_->SetInterval(kSearchPauseMs);
+    searchTimer_->OnTimer = [this](TComponent*) {
+        searchTimer_->SetEnabled(false);
+        SearchTopics();
+    };
+    searchEdit_->OnChange = [this](TComponent*) {
+        if (searchAsYouType_) {
+            searchTimer_->SetEnabled(false);
+            searchTimer_->SetEnabled(true);
+        }
+    };
     searchButton_ = TComponent::Create<TButton>(this);
     searchButton_->SetCaption("&List Topics");
     searchButton_->SetDefault(true);
@@ -345,7 +352,12 @@ void TQVPagecontrol::SetPictureTab(int page, TQVPictureButton* button) {
 
 void TQVPagecontrol::SetFile(TQVFile* file) {
     file_ = file;
+    searchIndex_.reset();
+    indexLoaded_ = false;
+    bookCodePage_ = 0;
     if (file_ != nullptr) {
+        const TMemoryStream* config = file_->ReadEntry("|CONFIG");
+        bookCodePage_ = BookCodePage(config != nullptr ? config->ToString() : std::string());
         LoadNavigation();
         Invalidate();
     }
@@ -362,6 +374,8 @@ void TQVPagecontrol::SetCaption(const std::string& key, const std::string& text)
         captions_[kSearchPage] = text;
     } else if (key == "SEARCHRESULT") {
         resultPrompt_ = text;
+    } else if (key == "SEARCHNONE") {
+        noTopicsText_ = text;
     } else if (key == "SEARCHBUTTON") {
         searchButton_->SetCaption(text);
     }
@@ -425,8 +439,8 @@ void TQVPagecontrol::LoadContents() {
         const TContentsNode& node = loaded[i];
         TTreeNode* parent =
             node.Parent >= 0 ? treeNodes_[static_cast<std::size_t>(node.Parent)] : nullptr;
-        TTreeNode* added = nodes.AddChildObject(parent, BookTextToUtf8(node.Caption),
-                                                static_cast<std::intptr_t>(i));
+        TTreeNode* added =
+            nodes.AddChildObject(parent, BookText(node.Caption), static_cast<std::intptr_t>(i));
         added->SetImageIndex(node.ImageIndex);
         added->SetSelectedIndex(node.ImageIndex);
         treeNodes_.push_back(added);
@@ -441,8 +455,10 @@ void TQVPagecontrol::LoadKeywords() {
     } else if (!data_.IndexItems.empty()) {
         indexList_->BeginUpdate();
         indexEdit_->SetText("");
+        keywordsUtf8_ = false;
         for (const TIndexItem& item : data_.IndexItems) {
-            indexList_->AddItem(BookTextToUtf8(item.Text), item.Line);
+            keywordsUtf8_ = keywordsUtf8_ || LooksLikeUtf8(item.Text);
+            indexList_->AddItem(BookText(item.Text), item.Line);
         }
         indexList_->EndUpdate();
     }
@@ -451,7 +467,11 @@ void TQVPagecontrol::LoadKeywords() {
 }
 
 void TQVPagecontrol::IndexEditChange() {
-    const int found = FindIndexItem(data_.IndexItems, Utf8ToBookText(indexEdit_->Text()));
+    // Typed text is looked up in the form the keywords are stored in.
+    const std::string typed = keywordsUtf8_
+                                  ? indexEdit_->Text()
+                                  : EncodeCodePage(Utf8ToUtf16(indexEdit_->Text()), bookCodePage_);
+    const int found = FindIndexItem(data_.IndexItems, typed);
     // The list follows the typing; that is not the reader choosing a keyword.
     indexList_->SetItemIndex(found);
 }
@@ -530,28 +550,66 @@ void TQVPagecontrol::StepTopic(bool forward) {
 // ---------------------------------------------------------------------------------------
 // Full-text search
 
+std::string TQVPagecontrol::BookText(std::string_view bytes) const {
+    return BookTextToUtf8(bytes, bookCodePage_);
+}
+
+const TSearchIndex* TQVPagecontrol::SearchIndex() {
+    if (!indexLoaded_ && file_ != nullptr) {
+        indexLoaded_ = true;
+        searchIndex_ = TSearchIndex::Load(*file_);
+    }
+    return searchIndex_.get();
+}
+
+void TQVPagecontrol::SetSearchAsYouType(bool value) {
+    searchAsYouType_ = value;
+    if (!value) {
+        searchTimer_->SetEnabled(false);
+    }
+}
+
+bool TQVPagecontrol::SearchPending() const {
+    return searchTimer_->Enabled();
+}
+
 void TQVPagecontrol::SearchTopics() {
+    searchTimer_->SetEnabled(false);
     if (file_ == nullptr) {
         return;
     }
-    const std::string query = Utf8ToBookText(searchEdit_->Text());
+    const std::string query = searchEdit_->Text();
+    TSearchOptions options;
+    options.Index = SearchIndex();
+    options.Ranked = rankedResults_;
     std::optional<TBusyPointer> pointer;
-    const std::optional<std::vector<TSearchResult>> results =
-        qv::SearchTopics(*file_, query, [&](bool on) {
-        if (on) {
-            pointer.emplace();
-        } else {
-            pointer.reset();
-        }
-    });
+    const std::optional<std::vector<TSearchResult>> results = qv::SearchTopics(
+        *file_, query,
+        [&](bool on) {
+            if (on) {
+                pointer.emplace();
+            } else {
+                pointer.reset();
+            }
+        },
+        options);
     if (!results) {
         return;
     }
+    searchTerms_ = QueryTerms(query);
     searchList_->BeginUpdate();
     searchList_->SetItemIndex(-1);
     searchList_->Clear();
     for (const TSearchResult& result : *results) {
-        searchList_->AddItem(BookTextToUtf8(result.Title), result.EntryIndex);
+        std::string text = BookText(result.Title);
+        if (!result.Snippet.empty()) {
+            text += " \u2014 " + result.Snippet;
+        }
+        searchList_->AddItem(text, result.EntryIndex);
+    }
+    if (results->empty() && !searchTerms_.empty()) {
+        // Said rather than shown as an empty list; no topic stands behind it.
+        searchList_->AddItem(noTopicsText_, -1);
     }
     searchList_->EndUpdate();
 }

@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -20,6 +23,8 @@ class TImageList;
 class TListBox;
 class TQVFile;
 class TQVPictureButton;
+class TSearchIndex;
+class TTimer;
 class TTreeNode;
 class TTreeView;
 
@@ -67,7 +72,8 @@ public:
     void SetFile(TQVFile* file);
     TQVFile* File() const { return file_; }
     // Sets one caption by its language key: "CONTENT", "INDEX", "SEARCHKEYWORD", "SEARCH",
-    // "SEARCHRESULT" or "SEARCHBUTTON". Other keys change nothing.
+    // "SEARCHRESULT", "SEARCHBUTTON" or "SEARCHNONE" (the line of a search that found
+    // nothing). Other keys change nothing.
     using TControl::SetCaption;
     void SetCaption(const std::string& key, const std::string& text);
     void ShowContents();
@@ -80,8 +86,23 @@ public:
     bool SelectTopic(const std::string& topic);
     // Selects the next (or previous) node that names a topic, which reports the change.
     void StepTopic(bool forward);
-    // Runs the full-text search for the text of SearchEdit into SearchList.
+    // Runs the full-text search for the text of SearchEdit into SearchList. A search that
+    // finds nothing lists one line saying so (its object is -1, no topic).
     void SearchTopics();
+    // The terms of the last search as a page shows them (UTF-8, references decoded), for
+    // marking them in a topic opened from the results.
+    const std::vector<std::string>& SearchTerms() const { return searchTerms_; }
+    // Whether typing in SearchEdit searches after a short pause (on by default).
+    bool SearchAsYouType() const { return searchAsYouType_; }
+    void SetSearchAsYouType(bool value);
+    // Whether a search is waiting for the typing pause to end.
+    bool SearchPending() const;
+    // Whether results come ranked by relevance with a snippet, rather than by title.
+    bool RankedResults() const { return rankedResults_; }
+    void SetRankedResults(bool value) { rankedResults_ = value; }
+    // The book's search index, loaded at the first search; null when it has none.
+    const TSearchIndex* SearchIndex();
+    static constexpr int kSearchPauseMs = 300;
 
     // True while OnKeywordClick reports a keyword the reader moved to with the arrow keys
     // rather than chose (a click, Enter, or ShowKeyword).
@@ -150,8 +171,20 @@ private:
     void DrawFrame(const TRect& activeRect);
     void DrawPrompts();
     int FontPoints(const TControl& control) const;
+    // A title, caption or keyword of the book for a control: UTF-8 as it stands when it is
+    // UTF-8, else read in the book's code page.
+    std::string BookText(std::string_view bytes) const;
 
     TQVFile* file_ = nullptr;
+    int bookCodePage_ = 0;
+    bool keywordsUtf8_ = false;
+    std::unique_ptr<TSearchIndex> searchIndex_;
+    bool indexLoaded_ = false;
+    TTimer* searchTimer_ = nullptr;
+    bool searchAsYouType_ = true;
+    bool rankedResults_ = false;
+    std::vector<std::string> searchTerms_;
+    std::string noTopicsText_ = "No topics found";
     TNavigationData data_;
     std::array<std::string, 3> captions_ = {"Contents", "Index", "Search"};
     std::string keywordPrompt_ = "Type in the keyword to find:";

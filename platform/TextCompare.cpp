@@ -248,6 +248,20 @@ std::u16string LowerCase16(std::u16string_view text) {
                           static_cast<size_t>(s.length()));
 }
 
+std::u16string FoldCase16(std::u16string_view text) {
+    icu::UnicodeString s(false, text.data(), static_cast<int32_t>(text.size()));
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    return std::u16string(reinterpret_cast<const char16_t*>(s.getBuffer()),
+                          static_cast<size_t>(s.length()));
+}
+
+std::uint32_t FoldCaseStamp() {
+    UVersionInfo version;
+    u_getUnicodeVersion(version);
+    return (std::uint32_t{version[0]} << 24) | (std::uint32_t{version[1]} << 16) |
+           (std::uint32_t{version[2]} << 8) | version[3];
+}
+
 std::string UpperCaseLocale(std::string_view text) {
     return EncodeCodePage(UpperCase16(DecodeCodePage(text, CP_ACP)), CP_ACP);
 }

@@ -7,6 +7,7 @@
 // "coop" < "co-op". Two strings compare equal exactly when they are equal after case
 // folding, so the order is total on case-folded names.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,12 @@ std::string UpperCaseLocale(std::string_view text);
 std::string LowerCaseLocale(std::string_view text);
 std::u16string UpperCase16(std::u16string_view text);
 std::u16string LowerCase16(std::u16string_view text);
+
+// Full Unicode case folding ("Größe" and "GRÖSSE" both give "grösse"), for searching
+// text whatever its letter case.
+std::u16string FoldCase16(std::u16string_view text);
+// A number that changes when the Unicode data behind FoldCase16 does, so a search index
+// folded by one build can tell it is read by a build that folds differently.
+std::uint32_t FoldCaseStamp();
 
 } // namespace qv

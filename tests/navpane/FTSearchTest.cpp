@@ -62,7 +62,10 @@ TEST(FullTextSearch, FindsTermsOutsideTagsIgnoringCase) {
         {"ending", "the end", npos},
         {"word", "", npos},
         {"a>b", "<i a>b", npos}, // the tag state counts where a match would start
-        {"x<y", "x<y", 0},       // a term with "<" may run into a tag
+        // Pages are searched as text: "<" in a term is the character a page writes as
+        // "&lt;", while a "<" in the source always opens a tag.
+        {"x<y", "x<y", npos},
+        {"x<y", "x&lt;y", 0},
     };
     for (const auto& c : cases) {
         const TFTSearch search(c.Term);

@@ -1,6 +1,7 @@
+#include "navpane/ContentsData.h"
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"
-#include "navpane/ContentsData.h"
+#include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Button.h"
 #include "platform/CodePage.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -82,8 +85,8 @@ protected:
     }
 
     std::vector<bool> ChildVisibility() const {
-        return {pane_->ContentTree()->Visible(), pane_->IndexEdit()->Visible(),
-                pane_->IndexList()->Visible(),   pane_->SearchEdit()->Visible(),
+        return {pane_->ContentTree()->Visible(),  pane_->IndexEdit()->Visible(),
+                pane_->IndexList()->Visible(),    pane_->SearchEdit()->Visible(),
                 pane_->SearchButton()->Visible(), pane_->SearchList()->Visible()};
     }
 
@@ -116,8 +119,7 @@ TEST_F(PagecontrolTest, ChildrenMoveToThePanesParentAndFollowItsLayout) {
               Bounds(x, y + 2 * f + 2 + e, cw, ch - 2 * f - e - 10));
     EXPECT_EQ(pane_->SearchList()->BoundsRect(),
               Bounds(x, y + 2 * f + 2 + e + 2 * f + 30, cw, ch - 4 * f - e - 36));
-    const int buttonWidth =
-        TextMetrics().Face(*pane_->Font()).TextWidth(u"&List Topics") + 12;
+    const int buttonWidth = TextMetrics().Face(*pane_->Font()).TextWidth(u"&List Topics") + 12;
     EXPECT_EQ(pane_->SearchButton()->Width(), buttonWidth);
     EXPECT_EQ(pane_->SearchButton()->Left() + buttonWidth, x + cw);
 
@@ -205,8 +207,7 @@ TEST_F(PagecontrolTest, TabsFollowTheirCaptionsAndTheClickPicksTheFirstTabHit) {
     EXPECT_LT(pane_->SearchButton()->Width(), before);
     pane_->SetCaption("CONTENT", "Table of contents");
     pane_->ComputeTabRects();
-    EXPECT_EQ(pane_->TabRect(0).Right,
-              face.TextWidth(u"Table of contents  ") + 6 + 2 /* active */);
+    EXPECT_EQ(pane_->TabRect(0).Right, face.TextWidth(u"Table of contents  ") + 6 + 2 /* active */);
     pane_->SetCaption("content", "ignored: keys are case-sensitive");
     EXPECT_EQ(pane_->ContentCaption(), "Table of contents");
 }
@@ -295,8 +296,7 @@ TEST_F(PagecontrolTest, TypingAKeywordSelectsWithoutReportingAClick) {
         const char* Typed;
         int Selected;
     };
-    const TCase cases[] = {{"b", 1}, {"BAN", 1}, {"bananas", 3}, {"a", 0}, {"zebra", -1},
-                           {"", -1}};
+    const TCase cases[] = {{"b", 1}, {"BAN", 1}, {"bananas", 3}, {"a", 0}, {"zebra", -1}, {"", -1}};
     for (const TCase& c : cases) {
         pane_->IndexEdit()->SetText(c.Typed);
         EXPECT_EQ(pane_->IndexList()->ItemIndex(), c.Selected) << c.Typed;
@@ -347,6 +347,61 @@ TEST_F(PagecontrolTest, SearchListsMatchingTitlesSorted) {
     pane_->SearchEdit()->SetText(",;");
     pane_->SearchTopics();
     EXPECT_EQ(pane_->SearchList()->Count(), 0);
+}
+
+TEST_F(PagecontrolTest, SearchesAsTheReaderTypesAndSaysWhenNothingIsFound) {
+    AttachDefaultBook();
+    pane_->ShowSearch();
+    pane_->SearchEdit()->SetText("buil");
+    EXPECT_TRUE(pane_->SearchPending());
+    EXPECT_EQ(pane_->SearchList()->Count(), 0); // not before the pause
+    // The pause ends in the event loop.
+    for (int i = 0; i < 200 && pane_->SearchPending(); ++i) {
+        Application().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(pane_->SearchPending());
+    EXPECT_EQ(pane_->SearchList()->Items(), std::vector<std::string>{"Building books"});
+    EXPECT_EQ(pane_->SearchTerms(), std::vector<std::string>{"buil"});
+
+    // The button does not wait; a search without hits says so, on a line that is no topic.
+    pane_->SearchEdit()->SetText("nowhere <x>");
+    pane_->SearchTopics();
+    EXPECT_FALSE(pane_->SearchPending());
+    EXPECT_EQ(pane_->SearchList()->Items(), std::vector<std::string>{"No topics found"});
+    EXPECT_EQ(pane_->SearchList()->ItemObject(0), -1);
+    EXPECT_EQ(pane_->SearchTerms(), (std::vector<std::string>{"nowhere", "<x>"}));
+
+    // Ranked results carry a line of the topic's text.
+    pane_->SetRankedResults(true);
+    pane_->SearchEdit()->SetText("more");
+    pane_->SearchTopics();
+    EXPECT_EQ(pane_->SearchList()->Items(),
+              (std::vector<std::string>{"Building books \u2014 more building",
+                                        "Reading books \u2014 reading and more"}));
+}
+
+TEST_F(PagecontrolTest, ShowsUtf8TitlesContentsAndKeywords) {
+    const std::string grosse = "Gr\xC3\xB6\xC3\x9F"
+                               "e";
+    Attach({{"|TOC", "", WriteTocRecords({{0, 0, grosse, "g.htm"}, {0, 0, "Caf\xE9", "c.htm"}})},
+            {"|KEYWORDS", "", grosse + "\tg.htm\t\r\n"},
+            {"c.htm", "Caf\xE9",
+             "<body >caf\xE9 GR\xD6\xDF"
+             "E"},
+            {"g.htm", "bisect \xE2\x80\x94 " + grosse,
+             "<meta charset=utf-8><body >Gr&ouml;&szlig;e \xE2\x80\x94 na\xC3\xAFve"}});
+    TTreeNode* first = pane_->ContentTree()->Items().GetFirstNode();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Text(), grosse);
+    EXPECT_EQ(first->GetNextSibling()->Text(), "Caf\xC3\xA9");
+    EXPECT_EQ(pane_->IndexList()->Items(), std::vector<std::string>{grosse});
+    pane_->IndexEdit()->SetText("Gr\xC3\xB6");
+    EXPECT_EQ(pane_->IndexList()->ItemIndex(), 0);
+    pane_->SearchEdit()->SetText(grosse);
+    pane_->SearchTopics();
+    EXPECT_EQ(pane_->SearchList()->Items(),
+              (std::vector<std::string>{"bisect \xE2\x80\x94 " + grosse, "Caf\xC3\xA9"}));
 }
 
 TEST_F(PagecontrolTest, PaintsWithoutAFileAndOnEveryPage) {

@@ -272,6 +272,34 @@ TEST_F(SourceFormsCommand, SearchListsWhatTheReaderGets) {
     std::string err;
     EXPECT_EQ(Run({"search", P("book")}, nullptr, &err), 2);
     EXPECT_NE(err.find("search takes a book and a query"), std::string::npos);
+
+    // The book carries an index, and the search says it used it; a book built without
+    // one is scanned, with the same results. Text is text: a UTF-8 page and a
+    // windows-1252 page hold the same word, and titles come out as UTF-8.
+    Write("src/d.htm", "<title>Gr\xC3\xB6\xC3\x9F"
+                       "e</title><meta charset=utf-8><body >Gr\xC3\xB6\xC3\x9F"
+                       "e");
+    Write("src/e.htm", "<title>Caf\xE9</title><body >GR&Ouml;SSE");
+    for (const char* index : {"", "--no-index"}) {
+        Args build = {"build", P("src"), "-o", P("book2"), "--data-only"};
+        if (*index) {
+            build.push_back(index);
+        }
+        ASSERT_EQ(Run(build), 0);
+        std::string out;
+        err.clear();
+        EXPECT_EQ(Run({"search", P("book2"),
+                       "gr\xC3\xB6\xC3\x9F"
+                       "e",
+                       "--verbose"},
+                      &out, &err),
+                  0);
+        EXPECT_EQ(out, "Caf\xC3\xA9\nGr\xC3\xB6\xC3\x9F"
+                       "e\n");
+        EXPECT_NE(err.find(*index ? "scanning every topic" : "using the search index"),
+                  std::string::npos)
+            << err;
+    }
     EXPECT_EQ(Run({"search", P("missing"), "x"}, nullptr, &err), 1);
 }
 

@@ -1,6 +1,9 @@
-// qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]...
+// qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]... [--no-index]
 
 #include "container/QVFile.h"
+#include "navpane/FTSearch.h"
+#include "navpane/SearchIndex.h"
+#include "navpane/SearchText.h"
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
@@ -25,6 +28,7 @@ struct TBuildOptions {
     fs::path Output;
     std::string Viewer;
     bool DataOnly = false;
+    bool Index = true; // write the search index
     int Level = 9;
     std::vector<std::pair<std::string, fs::path>> Extra; // --entry NAME=FILE
 };
@@ -49,6 +53,8 @@ TBuildOptions ParseBuildArgs(const Args& args) {
             o.Output = value("-o");
         } else if (a == "--viewer") {
             o.Viewer = value("--viewer");
+        } else if (a == "--no-index") {
+            o.Index = false;
         } else if (a == "--data-only") {
             o.DataOnly = true;
         } else if (a == "--level") {
@@ -126,9 +132,8 @@ std::vector<TPlannedEntry> PlanEntries(const TBuildOptions& o) {
         // Named, not bound: clang 14 cannot capture structured bindings in a lambda.
         const std::string& name = extra.first;
         const fs::path& file = extra.second;
-        auto same = std::find_if(planned.begin(), planned.end(), [&](const auto& p) {
-            return SameTextLocale(p.Name, name);
-        });
+        auto same = std::find_if(planned.begin(), planned.end(),
+                                 [&](const auto& p) { return SameTextLocale(p.Name, name); });
         if (same != planned.end()) {
             same->File = file;
             same->Name = name;
@@ -194,6 +199,8 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     }
     const bool progress = ProgressWanted();
     std::size_t done = 0;
+    std::vector<TIndexSourceTopic> indexed;
+    std::string config;
     try {
         for (const auto& p : planned) {
             std::string bytes = ReadWholeFile(p.File);
@@ -206,11 +213,27 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
             }
             const std::string title =
                 IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
+            if (p.Name == "|CONFIG") {
+                config = bytes;
+            }
+            if (o.Index && p.Name == kSearchIndexEntry) {
+                BadInput(p.File.string() + ": the entry " + p.Name +
+                         " is the search index, which the build writes (or use --no-index)");
+            }
+            if (o.Index && IsSearchableTopic(p.Name, title)) {
+                indexed.push_back({p.Name, title, bytes});
+            }
             file.AddEntry(p.Name, title, bytes);
             ++done;
             if (progress) {
                 err << "\rpacking " << done << "/" << planned.size() << std::flush;
             }
+        }
+        if (o.Index) {
+            if (progress) {
+                err << "\rindexing " << indexed.size() << " topics" << std::flush;
+            }
+            file.AddEntry(kSearchIndexEntry, "", BuildSearchIndex(indexed, BookCodePage(config)));
         }
         file.Close();
     } catch (const EQVFileError& e) {
@@ -220,7 +243,8 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
         err << "\r\x1b[K";
     }
     if (!viewer.empty()) {
-        fs::permissions(temp, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+        fs::permissions(temp,
+                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add, ec);
     }
     fs::rename(temp, o.Output, ec);

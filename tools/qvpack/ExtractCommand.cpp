@@ -1,6 +1,7 @@
 // qvpack extract BOOK DIR: a source folder that `build` turns back into an equivalent book.
 
 #include "container/QVFile.h"
+#include "navpane/SearchIndex.h"
 #include "platform/Exception.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
@@ -65,6 +66,9 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
     };
     for (int i = 0; i < file.EntryCount(); ++i) {
         const std::string name = file.EntryName(i);
+        if (name == kSearchIndexEntry) {
+            continue; // made from the topics: the build writes it anew
+        }
         std::optional<fs::path> relative;
         if (const auto special = FileForSpecialEntry(name)) {
             relative = fs::path(*special);
@@ -95,8 +99,9 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
             skip(name, TerminalSafe(e.what()));
         }
     }
-    out << "extracted " << file.EntryCount() - refused << " entries into " << target.string()
-        << "\n";
+    const int indexEntries = file.FindIndex(kSearchIndexEntry) >= 0 ? 1 : 0;
+    out << "extracted " << file.EntryCount() - refused - indexEntries << " entries into "
+        << target.string() << "\n";
     return refused == 0 ? kExitOk : kExitBadInput;
 }
 

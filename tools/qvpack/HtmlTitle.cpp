@@ -1,6 +1,7 @@
 #include "tools/qvpack/HtmlTitle.h"
 
 #include "engine/parse/Entities.h"
+#include "navpane/SearchText.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 namespace qv::pack {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
     if (needle.empty() || haystack.size() < needle.size()) {
@@ -46,7 +49,8 @@ std::string HtmlTitle(std::string_view html) {
     std::size_t open = FindNoCase(html, "<title", 0);
     while (open != std::string_view::npos) {
         const std::size_t after = open + 6;
-        if (after < html.size() && (html[after] == '>' || IsBlank(static_cast<char16_t>(html[after])))) {
+        if (after < html.size() &&
+            (html[after] == '>' || IsBlank(static_cast<char16_t>(html[after])))) {
             break;
         }
         open = FindNoCase(html, "<title", after);
@@ -62,7 +66,11 @@ std::string HtmlTitle(std::string_view html) {
     if (end == std::string_view::npos) {
         end = html.size();
     }
-    const std::u16string decoded = DecodeHtmlText(html.substr(start + 1, end - start - 1), CP_ACP);
+    // A UTF-8 page keeps a UTF-8 title, which the viewer shows as such; any other page's
+    // title is stored in the system code page, as books always had it.
+    const int codePage = PageCodePage(html, CP_ACP) == CP_UTF8 ? CP_UTF8 : CP_ACP;
+    const std::u16string decoded =
+        DecodeHtmlText(html.substr(start + 1, end - start - 1), codePage);
     std::u16string collapsed;
     for (char16_t c : decoded) {
         if (IsBlank(c)) {
@@ -76,7 +84,7 @@ std::string HtmlTitle(std::string_view html) {
     while (!collapsed.empty() && collapsed.back() == u' ') {
         collapsed.pop_back();
     }
-    return EncodeCodePage(collapsed, CP_ACP);
+    return codePage == CP_UTF8 ? Utf16ToUtf8(collapsed) : EncodeCodePage(collapsed, CP_ACP);
 }
 
 } // namespace qv::pack

@@ -9,7 +9,8 @@ namespace qv::pack {
 
 bool IsHtmlFileName(std::string_view name);
 
-// Empty when the page has no title. The result is 8-bit text in the system code page.
+// Empty when the page has no title. The result is UTF-8 for a UTF-8 page (one that says
+// so, or whose bytes are UTF-8), else 8-bit text in the system code page.
 std::string HtmlTitle(std::string_view html);
 
 } // namespace qv::pack

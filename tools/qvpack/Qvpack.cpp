@@ -11,11 +11,13 @@ constexpr const char* kHelp =
 
 usage:
   qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]... [--level N]
+               [--no-index]
       Packs every file under SRC_DIR into a book. Files at the top named config.txt,
       language.txt, about.htm, icon.ico, splash.bmp, mainform.txt, toc.txt and
       keywords.txt become the special entries. The book is a copy of the viewer with the
       container appended (--viewer names the viewer; by default the qvview beside
-      qvpack), or the container alone with --data-only.
+      qvpack), or the container alone with --data-only. A search index over the
+      topics' text goes into the entry |search.idx unless --no-index is given.
   qvpack list BOOK          one line per entry: name, title, size (TAB between;
                             control characters as \xHH, a backslash as \\)
   qvpack cat BOOK NAME      the entry's bytes (name matched as the viewer matches it)
@@ -24,7 +26,10 @@ usage:
   qvpack template decompile IN.bin [-o OUT.txt]
       Translates a window template between its text form (mainform.txt) and the
       binary form the viewer reads.
-  qvpack search BOOK QUERY  the titles the viewer's search lists for QUERY, in its order
+  qvpack search BOOK QUERY [--ranked] [--verbose]
+      The titles the viewer's search lists for QUERY, in its order; with --ranked in
+      order of relevance, each with a line of text around a match. --verbose says on
+      standard error whether the book's index was used and how long the search took.
   qvpack render (PAGE.html | BOOK TOPIC) [--width W] [--top Y] [--height H] [--scale N]
                 (-o OUT.png | --dump)
       Lays the page out W pixels wide (default 800) and paints it as the viewer would,
