@@ -2,8 +2,10 @@
 
 #include "container/QVFile.h"
 #include "platform/Exception.h"
+#include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
+#include "tools/qvpack/EntryChecksums.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/SpecialEntries.h"
 #include "tools/qvpack/TerminalText.h"
@@ -65,6 +67,9 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
     };
     for (int i = 0; i < file.EntryCount(); ++i) {
         const std::string name = file.EntryName(i);
+        if (SameTextLocale(name, kChecksumEntry)) {
+            continue; // made again by build from what it packs
+        }
         std::optional<fs::path> relative;
         if (const auto special = FileForSpecialEntry(name)) {
             relative = fs::path(*special);
@@ -95,7 +100,8 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
             skip(name, TerminalSafe(e.what()));
         }
     }
-    out << "extracted " << file.EntryCount() - refused << " entries into " << target.string()
+    const int written = file.EntryCount() - refused - (file.EntryExists(kChecksumEntry) ? 1 : 0);
+    out << "extracted " << written << " entries into " << target.string()
         << "\n";
     return refused == 0 ? kExitOk : kExitBadInput;
 }
