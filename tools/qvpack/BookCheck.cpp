@@ -42,8 +42,8 @@ std::string Trim(std::string_view s) {
 // Addresses the viewer hands to the operating system instead of looking in the book.
 bool LeavesTheBook(std::string_view reference) {
     const std::string l = Lower(reference);
-    for (const char* prefix : {"http://", "https://", "ftp://", "nntp://", "www.", "mailto:", "file:",
-                               "javascript:"}) {
+    for (const char* prefix :
+         {"http://", "https://", "ftp://", "nntp://", "www.", "mailto:", "file:", "javascript:"}) {
         if (l.rfind(prefix, 0) == 0) {
             return true;
         }
@@ -195,16 +195,17 @@ private:
         const std::string& file = entry->Source;
         config_.SetText(entry->Bytes);
         // Key names as the viewer reads them; values are checked against what each takes.
-        static const std::set<std::string> kNumbers = {"LCID", "LEFT", "TOP", "WIDTH", "HEIGHT",
-                                                       "CHARSET", "DEFFONTSIZE", "DEFLINKNORMAL",
-                                                       "DEFLINKHOVER", "DEFLINKVISITED"};
+        static const std::set<std::string> kNumbers = {
+            "LCID",    "LEFT",        "TOP",           "WIDTH",        "HEIGHT",
+            "CHARSET", "DEFFONTSIZE", "DEFLINKNORMAL", "DEFLINKHOVER", "DEFLINKVISITED"};
         static const std::set<std::string> kFlags = {"WINDOWMAXIMIZED", "POPUPMENU", "ENABLESELECT",
                                                      "SHOWINDEX", "SHOWSEARCH"};
-        static const std::set<std::string> kSounds = {"SPLASHWAV", "PAGEWAV", "LOCALLINKCOVERWAV",
-                                                      "HTTPLINKCOVERWAV", "LOCALLINKCLICKWAV",
-                                                      "HTTPLINKCLICKWAV"};
-        static const std::set<std::string> kOthers = {"TITLE", "CONTENTS", "DEFFONTNAME", "PASSWORD",
-                                                      "PASSWORDHASH", "BASEPATH", "SAVEREGISTRY"};
+        static const std::set<std::string> kSounds = {"SPLASHWAV",         "PAGEWAV",
+                                                      "LOCALLINKCOVERWAV", "HTTPLINKCOVERWAV",
+                                                      "LOCALLINKCLICKWAV", "HTTPLINKCLICKWAV"};
+        static const std::set<std::string> kOthers = {"TITLE",       "CONTENTS",     "DEFFONTNAME",
+                                                      "PASSWORD",    "PASSWORDHASH", "BASEPATH",
+                                                      "SAVEREGISTRY"};
         std::set<std::string> seen;
         int lineNo = 0;
         for (const auto& line : SplitLines(entry->Bytes)) {
@@ -235,10 +236,12 @@ private:
                 const auto n = ParseInteger(value);
                 if (!n) {
                     report_.Add(TSeverity::Error, "configuration", file, lineNo,
-                                key + "=" + value + " is not a number; the viewer uses its default");
+                                key + "=" + value +
+                                    " is not a number; the viewer uses its default");
                 } else if (key == "DEFFONTSIZE" && (*n < 0 || *n > 4)) {
                     report_.Add(TSeverity::Warning, "configuration", file, lineNo,
-                                "DEFFONTSIZE takes 0 to 4; " + value + " keeps the template's size");
+                                "DEFFONTSIZE takes 0 to 4; " + value +
+                                    " keeps the template's size");
                 }
             } else if (kFlags.count(key)) {
                 if (value != "0" && value != "1") {
@@ -318,13 +321,14 @@ private:
         TConfigLines texts(language->Bytes);
         std::vector<std::string> wanted = facts.LanguageKeys;
         if (facts.HasNavPane) {
-            for (const char* k : {"CONTENT", "INDEX", "SEARCHKEYWORD", "SEARCH", "SEARCHRESULT",
-                                  "SEARCHBUTTON"}) {
+            for (const char* k :
+                 {"CONTENT", "INDEX", "SEARCHKEYWORD", "SEARCH", "SEARCHRESULT", "SEARCHBUTTON"}) {
                 wanted.emplace_back(k);
             }
         }
         if (facts.HasView && config_.Value("POPUPMENU") != "0") {
-            for (const char* k : {"PRINT.HINT", "GODEFAULT.HINT", "GOBACK.HINT", "GONEXT.HINT", "ABOUT.HINT"}) {
+            for (const char* k :
+                 {"PRINT.HINT", "GODEFAULT.HINT", "GOBACK.HINT", "GONEXT.HINT", "ABOUT.HINT"}) {
                 wanted.emplace_back(k);
             }
             if (config_.Value("ENABLESELECT") == "1") {
@@ -382,25 +386,28 @@ private:
         }
         for (int i = 0; i < tree.Count(); ++i) {
             const TContentsNode& node = tree.Node(i);
-            const int line = static_cast<std::size_t>(i) < lines.size() ? lines[static_cast<std::size_t>(i)] : 0;
+            const int line =
+                static_cast<std::size_t>(i) < lines.size() ? lines[static_cast<std::size_t>(i)] : 0;
             CheckNamedTopic(node.Topic, "contents", toc->Source, line, "\"" + node.Caption + "\"");
         }
     }
 
-    void CheckNamedTopic(const std::string& topic, const char* kind, const std::string& file, int line,
-                         const std::string& what) {
+    void CheckNamedTopic(const std::string& topic, const char* kind, const std::string& file,
+                         int line, const std::string& what) {
         if (topic.empty()) {
             return;
         }
         if (LeavesTheBook(topic)) {
-            report_.Add(TSeverity::Info, "links leaving the book", file, line, what + " opens " + topic);
+            report_.Add(TSeverity::Info, "links leaving the book", file, line,
+                        what + " opens " + topic);
             return;
         }
         const TBookEntry* reached = nullptr;
         const std::string problem = Follow(topic, "", &reached);
         Reach(reached);
         if (!problem.empty()) {
-            report_.Add(TSeverity::Error, kind, file, line, what + " names " + topic + ": " + problem);
+            report_.Add(TSeverity::Error, kind, file, line,
+                        what + " names " + topic + ": " + problem);
         }
     }
 
@@ -432,7 +439,9 @@ private:
         if (at == std::string_view::npos) {
             return 0;
         }
-        return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+        return static_cast<int>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+               1;
     }
 
     void CheckPages() {
@@ -458,8 +467,9 @@ private:
                     continue;
                 }
                 const bool anchor = reached != nullptr;
-                report_.Add(TSeverity::Error, anchor ? "missing anchors" : KindGroup(r.Kind), page->Source,
-                            r.Line, std::string(KindWord(r.Kind)) + " " + r.Target + ": " + problem);
+                report_.Add(TSeverity::Error, anchor ? "missing anchors" : KindGroup(r.Kind),
+                            page->Source, r.Line,
+                            std::string(KindWord(r.Kind)) + " " + r.Target + ": " + problem);
             }
             CheckCharset(*page, scan, report_);
             for (const auto& style : scan.Styles) {
@@ -496,9 +506,9 @@ private:
     TCheckReport& report_;
     const TCheckOptions& options_;
     std::vector<const TBookEntry*> topics_;
-    std::map<std::string, TPageScan> scans_;                            // folded name -> scan
-    std::map<std::string, std::vector<const TBookEntry*>> links_;       // folded name -> targets
-    std::set<std::string> reached_;                                     // folded names
+    std::map<std::string, TPageScan> scans_;                      // folded name -> scan
+    std::map<std::string, std::vector<const TBookEntry*>> links_; // folded name -> targets
+    std::set<std::string> reached_;                               // folded names
     std::deque<const TBookEntry*> queue_;
     std::set<const TBookEntry*> sheets_;
     TConfigLines config_;

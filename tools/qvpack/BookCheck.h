@@ -22,6 +22,7 @@ struct TCheckOptions {
 // Progress on standard error when it is a terminal ("checking 512/10000 pages").
 TCheckOptions ProgressOptions(std::ostream& err, const char* verb);
 
-void CheckBook(const TBookContent& content, TCheckReport& report, const TCheckOptions& options = {});
+void CheckBook(const TBookContent& content, TCheckReport& report,
+               const TCheckOptions& options = {});
 
 } // namespace qv::pack

@@ -65,7 +65,8 @@ void ReadSourceFolder(const fs::path& folder, TBookContent& content, TCheckRepor
                 while (at < message.size() && message[at] >= '0' && message[at] <= '9') {
                     line = line * 10 + (message[at++] - '0');
                 }
-                message = message.substr(std::min(message.size(), at + (at < message.size() && message[at] == ':' ? 1 : 0)));
+                message = message.substr(std::min(
+                    message.size(), at + (at < message.size() && message[at] == ':' ? 1 : 0)));
                 message.erase(0, message.find_first_not_of(' '));
             }
             report.Add(TSeverity::Error, "source files", rel, line, "does not compile: " + message);

@@ -238,8 +238,12 @@ std::string Caption(const TSourcePage& page) {
 
 } // namespace
 
-std::string DefaultMainFormText() { return kMainForm; }
-std::string DefaultLanguageText() { return kLanguage; }
+std::string DefaultMainFormText() {
+    return kMainForm;
+}
+std::string DefaultLanguageText() {
+    return kLanguage;
+}
 
 std::string DefaultConfigText(const std::string& title, const std::string& start) {
     std::string text = "TITLE=" + title + "\r\n";
@@ -266,8 +270,9 @@ std::string DefaultTitle(const std::vector<TSourcePage>& pages) {
 }
 
 std::string DefaultTocText(const std::vector<TSourcePage>& pages) {
-    std::string toc = "# Contents made by qvpack from the pages' titles and headings.\n"
-                      "# One node per line: caption | page | picture; indent a node under its parent.\n";
+    std::string toc =
+        "# Contents made by qvpack from the pages' titles and headings.\n"
+        "# One node per line: caption | page | picture; indent a node under its parent.\n";
     std::string folder;
     for (const TSourcePage& page : Ordered(pages)) {
         const std::string pageFolder = FolderOfName(page.first);
@@ -297,8 +302,8 @@ std::string DefaultTocText(const std::vector<TSourcePage>& pages) {
         toc += indent + EscapeField(Caption(page)) + " | " + EscapeField(page.first) + " | " +
                (sections.empty() ? "text" : "book") + "\n";
         for (const TPageHeading* h : sections) {
-            toc += indent + "    " + EscapeField(h->Text) + " | " + EscapeField(page.first + "#" + h->Anchor) +
-                   " | text\n";
+            toc += indent + "    " + EscapeField(h->Text) + " | " +
+                   EscapeField(page.first + "#" + h->Anchor) + " | text\n";
         }
     }
     return toc;

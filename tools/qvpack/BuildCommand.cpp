@@ -281,7 +281,8 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
         err << "\r\x1b[K";
     }
     if (!viewer.empty()) {
-        fs::permissions(temp, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+        fs::permissions(temp,
+                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add, ec);
     }
     fs::rename(temp, o.Output, ec);

@@ -25,17 +25,21 @@ void AddMissingDefaults(TBookContent& content, std::ostream& out) {
     };
     std::vector<TDefault> missing;
     if (content.Find("|MAINFORM") == nullptr) {
-        missing.push_back({"|MAINFORM", "mainform.txt", DefaultMainFormText(),
-                           "the standard window (contents, topic view, Back, Forward, Home, Print)"});
+        missing.push_back(
+            {"|MAINFORM", "mainform.txt", DefaultMainFormText(),
+             "the standard window (contents, topic view, Back, Forward, Home, Print)"});
     }
     if (content.Find("|LANGUAGE") == nullptr) {
-        missing.push_back({"|LANGUAGE", "language.txt", DefaultLanguageText(), "English interface texts"});
+        missing.push_back(
+            {"|LANGUAGE", "language.txt", DefaultLanguageText(), "English interface texts"});
     }
     if (content.Find("|TOC") == nullptr && !pages.empty()) {
-        missing.push_back({"|TOC", "toc.txt", DefaultTocText(pages), "contents made from the pages' titles"});
+        missing.push_back(
+            {"|TOC", "toc.txt", DefaultTocText(pages), "contents made from the pages' titles"});
     }
     if (content.Find("|CONFIG") == nullptr && !pages.empty()) {
-        missing.push_back({"|CONFIG", "config.txt", DefaultConfigText(DefaultTitle(pages), StartPage(pages)),
+        missing.push_back({"|CONFIG", "config.txt",
+                           DefaultConfigText(DefaultTitle(pages), StartPage(pages)),
                            "a configuration with the title and start page"});
     }
     for (auto& d : missing) {

@@ -20,8 +20,9 @@ void TCheckReport::Add(TSeverity severity, std::string kind, std::string file, i
 }
 
 std::size_t TCheckReport::Count(TSeverity severity) const {
-    return static_cast<std::size_t>(std::count_if(
-        findings_.begin(), findings_.end(), [&](const TFinding& f) { return f.Severity == severity; }));
+    return static_cast<std::size_t>(
+        std::count_if(findings_.begin(), findings_.end(),
+                      [&](const TFinding& f) { return f.Severity == severity; }));
 }
 
 bool TCheckReport::Passes(bool strict) const {

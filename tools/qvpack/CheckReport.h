@@ -26,8 +26,7 @@ struct TFinding {
 
 class TCheckReport {
 public:
-    void Add(TSeverity severity, std::string kind, std::string file, int line,
-             std::string message);
+    void Add(TSeverity severity, std::string kind, std::string file, int line, std::string message);
 
     const std::vector<TFinding>& Findings() const { return findings_; }
     std::size_t Count(TSeverity severity) const;

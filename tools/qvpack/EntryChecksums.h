@@ -41,9 +41,9 @@ struct TEntryDamage {
 };
 
 struct TChecksumResult {
-    bool Present = false;                 // the book has a checksum entry
-    std::vector<TEntryDamage> Damaged;    // recorded entries that do not match
-    std::vector<std::string> Unrecorded;  // entries the record does not cover
+    bool Present = false;                // the book has a checksum entry
+    std::vector<TEntryDamage> Damaged;   // recorded entries that do not match
+    std::vector<std::string> Unrecorded; // entries the record does not cover
 };
 
 // Verifies every entry of an open book against its checksum entry.

@@ -101,8 +101,7 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
         }
     }
     const int written = file.EntryCount() - refused - (file.EntryExists(kChecksumEntry) ? 1 : 0);
-    out << "extracted " << written << " entries into " << target.string()
-        << "\n";
+    out << "extracted " << written << " entries into " << target.string() << "\n";
     return refused == 0 ? kExitOk : kExitBadInput;
 }
 

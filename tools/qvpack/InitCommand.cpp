@@ -46,8 +46,8 @@ int RunInit(const Args& args, std::ostream& out, std::ostream&) {
     // page is written too.
     std::deque<std::string> html;
     std::vector<TSourcePage> pages;
-    for (fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
+         !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec) && IsHtmlFileName(it->path().filename().string()) &&
             it->path().lexically_relative(dir).generic_string() != "about.htm") {
             html.push_back(ReadWholeFile(it->path()));

@@ -23,7 +23,8 @@ bool IsValidUtf8(std::string_view bytes) {
             return false;
         }
         for (int k = 1; k <= follow; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) {
+            if ((static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0xC0) !=
+                0x80) {
                 return false;
             }
         }
@@ -51,11 +52,14 @@ void CheckCharset(const TBookEntry& page, const TPageScan& scan, TCheckReport& r
     const bool saysUtf8 = declared == "utf-8" || declared == "utf8";
     const bool bom = page.Bytes.rfind("\xEF\xBB\xBF", 0) == 0;
     if (saysUtf8 && !IsValidUtf8(page.Bytes)) {
+        report.Add(
+            TSeverity::Warning, "character sets", page.Source, scan.CharsetLine,
+            "declares utf-8, but the bytes are not UTF-8 (saved in a single-byte code page?)");
+    } else if (!saysUtf8 && (bom || LooksLikeUtf8(page.Bytes)) &&
+               declared.rfind("utf-16", 0) != 0) {
         report.Add(TSeverity::Warning, "character sets", page.Source, scan.CharsetLine,
-                   "declares utf-8, but the bytes are not UTF-8 (saved in a single-byte code page?)");
-    } else if (!saysUtf8 && (bom || LooksLikeUtf8(page.Bytes)) && declared.rfind("utf-16", 0) != 0) {
-        report.Add(TSeverity::Warning, "character sets", page.Source, scan.CharsetLine,
-                   "declares " + declared + ", but the bytes are UTF-8: letters beyond ASCII show garbled");
+                   "declares " + declared +
+                       ", but the bytes are UTF-8: letters beyond ASCII show garbled");
     }
 }
 

@@ -42,8 +42,9 @@ std::string MetaCharset(const TAttributeList& attrs) {
         return {};
     }
     std::string cs = value.substr(at + 8);
-    cs.erase(std::find_if(cs.begin(), cs.end(), [](char c) { return c == ';' || c == ' ' || c == '"'; }),
-             cs.end());
+    cs.erase(
+        std::find_if(cs.begin(), cs.end(), [](char c) { return c == ';' || c == ' ' || c == '"'; }),
+        cs.end());
     return cs;
 }
 
@@ -116,14 +117,16 @@ TPageScan ScanPage(std::string_view html) {
                 if (const std::string& id = attrs.GetID(); !id.empty()) {
                     scan.Anchors.push_back(attrs.Find(S::Id)->Value);
                 }
-                if (const TAttribute* style = attrs.Find(S::Style); style != nullptr && !style->Value.empty()) {
+                if (const TAttribute* style = attrs.Find(S::Style);
+                    style != nullptr && !style->Value.empty()) {
                     scan.Styles.push_back({style->Value, lines.LineOf(at), true});
                 }
             }
             switch (sy) {
             case S::A:
                 add(TReferenceKind::Link, attrs.Find(S::Href), at);
-                if (const TAttribute* name = attrs.Find(S::Name); name != nullptr && !name->Value.empty()) {
+                if (const TAttribute* name = attrs.Find(S::Name);
+                    name != nullptr && !name->Value.empty()) {
                     scan.Anchors.push_back(name->Value);
                     if (headingLevel > 0 && headingAnchor.empty()) {
                         headingAnchor = name->Value;
@@ -137,7 +140,8 @@ TPageScan ScanPage(std::string_view html) {
                 add(TReferenceKind::Picture, attrs.Find(S::Src), at);
                 break;
             case S::Input:
-                if (const TAttribute* type = attrs.Find(S::Type); type != nullptr && Lower(type->Value) == "image") {
+                if (const TAttribute* type = attrs.Find(S::Type);
+                    type != nullptr && Lower(type->Value) == "image") {
                     add(TReferenceKind::Picture, attrs.Find(S::Src), at);
                 }
                 break;
@@ -149,7 +153,8 @@ TPageScan ScanPage(std::string_view html) {
                 add(TReferenceKind::Picture, attrs.Find(S::Background), at);
                 break;
             case S::Link:
-                if (const TAttribute* rel = attrs.Find(S::Rel); rel != nullptr && Lower(rel->Value) == "stylesheet") {
+                if (const TAttribute* rel = attrs.Find(S::Rel);
+                    rel != nullptr && Lower(rel->Value) == "stylesheet") {
                     add(TReferenceKind::StyleSheet, attrs.Find(S::Href), at);
                 }
                 break;
@@ -163,7 +168,8 @@ TPageScan ScanPage(std::string_view html) {
                 add(TReferenceKind::Sound, attrs.Find(S::Src), at);
                 break;
             case S::Meta:
-                if (std::string cs = MetaCharset(attrs); !cs.empty() && scan.DeclaredCharset.empty()) {
+                if (std::string cs = MetaCharset(attrs);
+                    !cs.empty() && scan.DeclaredCharset.empty()) {
                     scan.DeclaredCharset = std::move(cs);
                     scan.CharsetLine = lines.LineOf(at);
                 }
@@ -175,9 +181,9 @@ TPageScan ScanPage(std::string_view html) {
                 break;
             case S::HeadingEnd:
                 if (headingLevel > 0 && at >= headingStart) {
-                    scan.Headings.push_back({headingLevel,
-                                             PlainText(html.substr(headingStart, at - headingStart)),
-                                             headingAnchor});
+                    scan.Headings.push_back(
+                        {headingLevel, PlainText(html.substr(headingStart, at - headingStart)),
+                         headingAnchor});
                 }
                 headingLevel = 0;
                 break;
@@ -187,7 +193,8 @@ TPageScan ScanPage(std::string_view html) {
                 break;
             case S::StyleEnd:
                 if (styleLine > 0 && at >= styleStart) {
-                    scan.Styles.push_back({std::string(html.substr(styleStart, at - styleStart)), styleLine, false});
+                    scan.Styles.push_back(
+                        {std::string(html.substr(styleStart, at - styleStart)), styleLine, false});
                 }
                 styleLine = 0;
                 break;

@@ -43,8 +43,9 @@ void NoteIgnoredStyle(std::string_view text, bool isInline, const std::string& f
         if (text.compare(i, 2, "/*") == 0) {
             const auto end = text.find("*/", i + 2);
             const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
-            sheet.append(static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                                             text.begin() + static_cast<std::ptrdiff_t>(stop), '\n')),
+            sheet.append(static_cast<std::size_t>(
+                             std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                        text.begin() + static_cast<std::ptrdiff_t>(stop), '\n')),
                          '\n');
             i = stop - 1;
         } else {
@@ -53,7 +54,8 @@ void NoteIgnoredStyle(std::string_view text, bool isInline, const std::string& f
     }
     std::set<std::string> told;
     auto lineAt = [&](std::size_t at) {
-        return line + static_cast<int>(std::count(sheet.begin(), sheet.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        return line + static_cast<int>(std::count(
+                          sheet.begin(), sheet.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
     auto declarations = [&](std::size_t from, std::size_t to) {
         std::size_t start = from;
@@ -64,8 +66,10 @@ void NoteIgnoredStyle(std::string_view text, bool isInline, const std::string& f
             }
             const auto colon = sheet.find(':', start);
             if (colon != std::string::npos && colon < end) {
-                const std::string name = LowerTrim(std::string_view(sheet).substr(start, colon - start));
-                if (!name.empty() && name[0] != '-' && !EngineReads(name) && told.insert(name).second) {
+                const std::string name =
+                    LowerTrim(std::string_view(sheet).substr(start, colon - start));
+                if (!name.empty() && name[0] != '-' && !EngineReads(name) &&
+                    told.insert(name).second) {
                     report.Add(TSeverity::Note, "style the viewer ignores", file, lineAt(start),
                                "the viewer does not read the property " + name);
                 }

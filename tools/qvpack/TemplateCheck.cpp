@@ -43,8 +43,8 @@ TTemplateFacts ProbeTemplate(std::string_view entry) {
     RegisterViewerClasses(ClassRegistry());
     auto form = std::make_unique<TFrmMain>(nullptr);
     try {
-        ReadComponentRes(std::span(reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size()),
-                         *form);
+        ReadComponentRes(
+            std::span(reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size()), *form);
     } catch (const EClassNotFound& e) {
         facts.Problem = "unknown class " + e.ClassName();
         facts.UnknownName = e.ClassName();

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     // which needs the window system. The connection lives in main's scope, so that it is
     // ended before main returns rather than among the exit handlers.
     std::optional<qv::TApplicationScope> windows;
-    if (argc > 1 && (std::string_view(argv[1]) == "check" || std::string_view(argv[1]) == "build")) {
+    if (argc > 1 &&
+        (std::string_view(argv[1]) == "check" || std::string_view(argv[1]) == "build")) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         windows.emplace(argc, argv);
     }
