@@ -113,7 +113,8 @@ TEST_F(QvpackTest, BuildsBehindAViewerAndReplacesEntriesOnRequest) {
     EXPECT_EQ(ReadFile(P("book")).rfind("#!/bin/sh\necho viewer\n", 0), 0u);
     EXPECT_NE(fs::status(P("book")).permissions() & fs::perms::owner_exec, fs::perms::none);
     const auto all = Contents(P("book"));
-    ASSERT_EQ(all.size(), 3u);
+    // Besides the defaults and the checksums build adds ("|" entries), exactly these.
+    ASSERT_EQ(std::count_if(all.begin(), all.end(), [](const auto& e) { return e.first[0] != '|'; }), 3);
     EXPECT_EQ(all.at("A.HTM").second, "replacement");
     EXPECT_EQ(all.at("img/x.gif").second, "GIF89a");
     EXPECT_EQ(all.at("extra.bin").second, ReadFile(P("viewer")));

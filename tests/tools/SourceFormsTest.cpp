@@ -220,7 +220,8 @@ TEST_F(SourceFormsCommand, BuildCompilesAndExtractDecompiles) {
     Write("src/toc.txt", "Start | index.htm | book\n  Page | p.htm\n");
     Write("src/keywords.txt", "b | p.htm\na | index.htm\n");
     Write("src/index.htm", "<title>Start</title>");
-    ASSERT_EQ(Run({"build", P("src"), "-o", P("book"), "--data-only"}), 0);
+    // p.htm is left out on purpose: only the compiling is looked at here.
+    ASSERT_EQ(Run({"build", P("src"), "-o", P("book"), "--data-only", "--no-check"}), 0);
     EXPECT_EQ(Entry(P("book"), "|TOC"),
               WriteTocRecords({{0, 1, "Start", "index.htm"}, {1, 0, "Page", "p.htm"}}));
     EXPECT_EQ(Entry(P("book"), "|KEYWORDS"), "a\tindex.htm\t\r\nb\tp.htm\t\r\n");
@@ -228,14 +229,15 @@ TEST_F(SourceFormsCommand, BuildCompilesAndExtractDecompiles) {
     ASSERT_EQ(Run({"extract", P("book"), P("out")}), 0);
     EXPECT_NE(Read(P("out/toc.txt")).find("Start | index.htm | book\n    Page | p.htm\n"),
               std::string::npos);
-    ASSERT_EQ(Run({"build", P("out"), "-o", P("again"), "--data-only"}), 0);
+    ASSERT_EQ(Run({"build", P("out"), "-o", P("again"), "--data-only", "--no-check"}), 0);
     EXPECT_EQ(Entry(P("again"), "|TOC"), Entry(P("book"), "|TOC"));
     EXPECT_EQ(Entry(P("again"), "|KEYWORDS"), Entry(P("book"), "|KEYWORDS"));
 
     // --entry stays byte for byte, even for these names.
     Write("raw", "not compiled");
     ASSERT_EQ(
-        Run({"build", P("src"), "-o", P("raw-book"), "--data-only", "--entry", "|TOC=" + P("raw")}),
+        Run({"build", P("src"), "-o", P("raw-book"), "--data-only", "--no-check", "--entry",
+             "|TOC=" + P("raw")}),
         0);
     EXPECT_EQ(Entry(P("raw-book"), "|TOC"), "not compiled");
 

@@ -269,7 +269,9 @@ TEST_F(QvpackTemplateTest, BuildCompilesTheMainFormAndExtractGivesItBack) {
     pack::WriteWholeFile(dir / "src" / "mainform.txt", kCanonical);
     pack::WriteWholeFile(dir / "src" / "index.htm", "<title>x</title>");
     const std::string book = (dir / "book").string();
-    ASSERT_EQ(Run({"build", (dir / "src").string(), "-o", book, "--data-only"}), 0) << err.str();
+    // The template names test classes the viewer does not have: only compiling counts here.
+    ASSERT_EQ(Run({"build", (dir / "src").string(), "-o", book, "--data-only", "--no-check"}), 0)
+        << err.str();
     TQVFile file;
     ASSERT_TRUE(file.Open(book, 0));
     ASSERT_TRUE(file.EntryExists("|MAINFORM"));

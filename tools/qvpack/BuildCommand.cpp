@@ -1,4 +1,5 @@
-// qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]... [--no-index]
+// qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]...
+//              [--strict | --no-check] [--no-index]
 
 #include "container/QVFile.h"
 #include "navpane/FTSearch.h"
@@ -6,8 +7,12 @@
 #include "navpane/SearchText.h"
 #include "platform/Exception.h"
 #include "platform/TextCompare.h"
+#include "tools/qvpack/BookCheck.h"
+#include "tools/qvpack/BookContent.h"
+#include "tools/qvpack/BuildDefaults.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
+#include "tools/qvpack/EntryChecksums.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/HtmlTitle.h"
 #include "tools/qvpack/SpecialEntries.h"
@@ -28,7 +33,9 @@ struct TBuildOptions {
     fs::path Output;
     std::string Viewer;
     bool DataOnly = false;
-    bool Index = true; // write the search index
+    bool Index = true;    // write the search index
+    bool Strict = false;  // warnings of the check fail the build too
+    bool NoCheck = false; // build without checking (for books broken on purpose)
     int Level = 9;
     std::vector<std::pair<std::string, fs::path>> Extra; // --entry NAME=FILE
 };
@@ -57,6 +64,10 @@ TBuildOptions ParseBuildArgs(const Args& args) {
             o.Index = false;
         } else if (a == "--data-only") {
             o.DataOnly = true;
+        } else if (a == "--strict") {
+            o.Strict = true;
+        } else if (a == "--no-check") {
+            o.NoCheck = true;
         } else if (a == "--level") {
             const std::string v = value("--level");
             if (v.size() != 1 || v[0] < '0' || v[0] > '9') {
@@ -80,6 +91,9 @@ TBuildOptions ParseBuildArgs(const Args& args) {
     }
     if (o.Source.empty() || o.Output.empty()) {
         Usage("build needs a source folder and -o OUT");
+    }
+    if (o.Strict && o.NoCheck) {
+        Usage("--strict and --no-check exclude each other");
     }
     if (o.DataOnly && !o.Viewer.empty()) {
         Usage("--viewer and --data-only exclude each other");
@@ -167,9 +181,67 @@ void CopyViewer(const std::string& viewer, const fs::path& to) {
 
 } // namespace
 
+namespace {
+
+// Reads every planned file (special files compiled) into memory, where the defaults and
+// the check work on it before anything is written.
+TBookContent ReadPlanned(const TBuildOptions& o, const std::vector<TPlannedEntry>& planned,
+                         std::ostream& err) {
+    TBookContent content;
+    const bool progress = ProgressWanted();
+    std::size_t done = 0;
+    for (const auto& p : planned) {
+        std::string bytes = ReadWholeFile(p.File);
+        if (p.Special) {
+            content.SourceTexts[p.Name] = bytes;
+            try {
+                bytes = SpecialSourceToEntry(p.Name, std::move(bytes));
+            } catch (const Exception& e) {
+                BadInput(p.File.string() + ": " + e.what());
+            }
+        }
+        // Findings name the file as the author knows it: relative to the source folder.
+        const fs::path relative = p.File.lexically_relative(o.Source);
+        const bool inside = !relative.empty() && *relative.begin() != "..";
+        content.Add(p.Name, std::move(bytes), (inside ? relative : p.File).generic_string());
+        if (progress && (++done % 64 == 0 || done == planned.size())) {
+            err << "\rreading " << done << "/" << planned.size() << std::flush;
+        }
+    }
+    if (progress) {
+        err << "\r\x1b[K" << std::flush;
+    }
+    return content;
+}
+
+// The check build runs: the summary always, the findings when they stop the build.
+void CheckBeforeWriting(const TBuildOptions& o, const TBookContent& content, std::ostream& out,
+                        std::ostream& err) {
+    if (o.NoCheck) {
+        return;
+    }
+    TCheckReport report;
+    CheckBook(content, report, ProgressOptions(err, "checking"));
+    if (!report.Passes(o.Strict)) {
+        report.Print(err);
+        BadInput("the book was not written: the check found " + report.Summary() +
+                 (o.Strict ? " (--strict)" : ""));
+    }
+    out << "check: " << report.Summary();
+    if (!report.Findings().empty()) {
+        out << " (qvpack check " << o.Source.string() << " lists them)";
+    }
+    out << "\n";
+}
+
+} // namespace
+
 int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     const TBuildOptions o = ParseBuildArgs(args);
     const std::vector<TPlannedEntry> planned = PlanEntries(o);
+    TBookContent content = ReadPlanned(o, planned, err);
+    AddMissingDefaults(content, out);
+    CheckBeforeWriting(o, content, out, err);
     const std::string viewer = o.DataOnly ? "" : (o.Viewer.empty() ? DefaultViewer() : o.Viewer);
 
     // Written beside the target and renamed at the end, so a failed build never leaves
@@ -199,42 +271,39 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
     }
     const bool progress = ProgressWanted();
     std::size_t done = 0;
+    TChecksumRecorder checksums;
     std::vector<TIndexSourceTopic> indexed;
     std::string config;
+    const auto& entries = content.Entries();
     try {
-        for (const auto& p : planned) {
-            std::string bytes = ReadWholeFile(p.File);
-            if (p.Special) {
-                try {
-                    bytes = SpecialSourceToEntry(p.Name, std::move(bytes));
-                } catch (const Exception& e) {
-                    BadInput(p.File.string() + ": " + e.what());
-                }
+        for (const auto& e : entries) {
+            const std::string title = IsHtmlFileName(e.Source) ? HtmlTitle(e.Bytes) : std::string();
+            if (e.Name == "|CONFIG") {
+                config = e.Bytes;
             }
-            const std::string title =
-                IsHtmlFileName(p.File.filename().string()) ? HtmlTitle(bytes) : std::string();
-            if (p.Name == "|CONFIG") {
-                config = bytes;
-            }
-            if (o.Index && p.Name == kSearchIndexEntry) {
-                BadInput(p.File.string() + ": the entry " + p.Name +
+            if (o.Index && e.Name == kSearchIndexEntry) {
+                BadInput(e.Source + ": the entry " + e.Name +
                          " is the search index, which the build writes (or use --no-index)");
             }
-            if (o.Index && IsSearchableTopic(p.Name, title)) {
-                indexed.push_back({p.Name, title, bytes});
+            if (o.Index && IsSearchableTopic(e.Name, title)) {
+                indexed.push_back({e.Name, title, e.Bytes});
             }
-            file.AddEntry(p.Name, title, bytes);
+            file.AddEntry(e.Name, title, e.Bytes);
+            checksums.Add(e.Name, e.Bytes);
             ++done;
-            if (progress) {
-                err << "\rpacking " << done << "/" << planned.size() << std::flush;
+            if (progress && (done % 64 == 0 || done == entries.size())) {
+                err << "\rpacking " << done << "/" << entries.size() << std::flush;
             }
         }
         if (o.Index) {
             if (progress) {
                 err << "\rindexing " << indexed.size() << " topics" << std::flush;
             }
-            file.AddEntry(kSearchIndexEntry, "", BuildSearchIndex(indexed, BookCodePage(config)));
+            const std::string index = BuildSearchIndex(indexed, BookCodePage(config));
+            file.AddEntry(kSearchIndexEntry, "", index);
+            checksums.Add(kSearchIndexEntry, index);
         }
+        file.AddEntry(kChecksumEntry, "", checksums.Text());
         file.Close();
     } catch (const EQVFileError& e) {
         BadInput(temp.string() + ": " + e.what());
@@ -252,7 +321,7 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err) {
         BadInput("cannot write " + o.Output.string() + ": " + ec.message());
     }
     guard.Keep = true;
-    out << "packed " << planned.size() << " entries into " << o.Output.string() << "\n";
+    out << "packed " << entries.size() << " entries into " << o.Output.string() << "\n";
     return kExitOk;
 }
 

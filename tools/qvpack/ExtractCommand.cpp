@@ -3,8 +3,10 @@
 #include "container/QVFile.h"
 #include "navpane/SearchIndex.h"
 #include "platform/Exception.h"
+#include "platform/TextCompare.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
+#include "tools/qvpack/EntryChecksums.h"
 #include "tools/qvpack/FileUtil.h"
 #include "tools/qvpack/SpecialEntries.h"
 #include "tools/qvpack/TerminalText.h"
@@ -66,8 +68,8 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
     };
     for (int i = 0; i < file.EntryCount(); ++i) {
         const std::string name = file.EntryName(i);
-        if (name == kSearchIndexEntry) {
-            continue; // made from the topics: the build writes it anew
+        if (name == kSearchIndexEntry || SameTextLocale(name, kChecksumEntry)) {
+            continue; // made again by build from what it packs
         }
         std::optional<fs::path> relative;
         if (const auto special = FileForSpecialEntry(name)) {
@@ -99,9 +101,10 @@ int RunExtract(const Args& args, std::ostream& out, std::ostream& err) {
             skip(name, TerminalSafe(e.what()));
         }
     }
-    const int indexEntries = file.FindIndex(kSearchIndexEntry) >= 0 ? 1 : 0;
-    out << "extracted " << file.EntryCount() - refused - indexEntries << " entries into "
-        << target.string() << "\n";
+    const int made = (file.FindIndex(kSearchIndexEntry) >= 0 ? 1 : 0) +
+                     (file.EntryExists(kChecksumEntry) ? 1 : 0);
+    const int written = file.EntryCount() - refused - made;
+    out << "extracted " << written << " entries into " << target.string() << "\n";
     return refused == 0 ? kExitOk : kExitBadInput;
 }
 

@@ -11,13 +11,17 @@ constexpr const char* kHelp =
 
 usage:
   qvpack build SRC_DIR -o OUT [--viewer PATH | --data-only] [--entry NAME=FILE]... [--level N]
-               [--no-index]
+               [--strict | --no-check] [--no-index]
       Packs every file under SRC_DIR into a book. Files at the top named config.txt,
       language.txt, about.htm, icon.ico, splash.bmp, mainform.txt, toc.txt and
       keywords.txt become the special entries. The book is a copy of the viewer with the
       container appended (--viewer names the viewer; by default the qvview beside
       qvpack), or the container alone with --data-only. A search index over the
       topics' text goes into the entry |search.idx unless --no-index is given.
+      Without mainform.txt, language.txt, toc.txt or config.txt the built-in
+      defaults are added (and named).
+      The book is checked as `check` does and the summary printed; errors (with
+      --strict also warnings) stop the build. A checksum of every entry is recorded.
   qvpack list BOOK          one line per entry: name, title, size (TAB between;
                             control characters as \xHH, a backslash as \\)
   qvpack cat BOOK NAME      the entry's bytes (name matched as the viewer matches it)
@@ -41,6 +45,20 @@ usage:
       chapter (a contents caption, or a node's number in contents order) or the whole
       book prints every topic in contents order, each from a new page, with its caption
       above and the page number below.
+
+  qvpack check (SRC_DIR | BOOK) [--strict]
+      Every problem a reader would meet, one line each (FILE:LINE: what is wrong),
+      grouped by kind, then a summary: links, pictures, style sheets, frames and anchors
+      that lead nowhere, contents and keywords naming missing topics, configuration
+      naming missing entries or holding bad values, topics nothing leads to, a template
+      the viewer refuses, missing interface texts, wrong character sets; links leaving the
+      book are listed as information, style the viewer ignores as notes. A book's entries
+      are verified against the checksums build records. Exit 1 on errors (and with
+      --strict on warnings too), else 0.
+  qvpack init DIR
+      Writes the built-in defaults as files to start a book from: mainform.txt (a window
+      with contents, topic view and Back, Forward, Home and Print buttons), language.txt
+      (English texts), config.txt, toc.txt and a first page. Existing files are kept.
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";
@@ -87,6 +105,12 @@ int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
         }
         if (args[0] == "print") {
             return RunPrint(rest, out, err);
+        }
+        if (args[0] == "check") {
+            return RunCheck(rest, out, err);
+        }
+        if (args[0] == "init") {
+            return RunInit(rest, out, err);
         }
         Usage("unknown command " + args[0] + " (try qvpack --help)");
     } catch (const CommandError& e) {
