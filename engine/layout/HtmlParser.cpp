@@ -83,16 +83,69 @@ std::string THtmlParser::Attr(TSymbol name) const {
 
 TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pseudo,
                                       TAttributeList* attributes) {
+    EndSmallCaps();
     TAttributeList& a = attributes != nullptr ? *attributes : Reader.Attributes();
     auto record = std::make_unique<TProperties>();
     record->Inherit(tag, Top());
     TProperties* r = Stack.Add(std::move(record));
     r->Combine(Doc.Styles, tag, a.GetClass(), a.GetID(), pseudo, a.GetTitle(), a.GetStyle(),
                TAncestors::OfTop(Stack));
+    if (r->GetWhiteSpace() != Space) {
+        SyncWhiteSpace();
+    }
     return *r;
 }
 
+void THtmlParser::SwitchSmallCaps(bool small) {
+    // The section has set its flag already; the element follows it here.
+    Section->SmallActive = false;
+    if (small) {
+        if (!CanOpen()) {
+            return;
+        }
+        TAttributeList none;
+        OpenElement("small", {}, &none);
+        Section->SmallActive = true;
+    } else if (Stack.Count() > 1 && Top().ElemTag == "small") {
+        Stack.Delete(Stack.Count() - 1);
+    }
+    FontChanged();
+}
+
+void THtmlParser::EndSmallCaps() {
+    if (!Section || !Section->SmallActive) {
+        return;
+    }
+    SwitchSmallCaps(false);
+}
+
+void THtmlParser::SyncWhiteSpace() {
+    Space = Top().GetWhiteSpace();
+    using TMode = THtmlTokenizer::TSpaceMode;
+    Reader.Spaces = InPre                  ? TMode::Collapse
+                    : KeepsSpaces(Space)   ? TMode::Keep
+                    : KeepsLineEnds(Space) ? TMode::KeepLineEnds
+                                           : TMode::Collapse;
+    if (Section) {
+        Section->NoBreak = NoLineBreaks();
+    }
+}
+
+void THtmlParser::AddSectionText(const TokenObj& token) {
+    const std::u16string_view text = token.Text();
+    const bool shape = InPre ? text.find(u'\t') != std::u16string_view::npos : KeepsLineEnds(Space);
+    if (!shape) {
+        Section->AddText(token);
+        return;
+    }
+    TokenObj shaped;
+    ShapeKeptText(token, InPre ? TWhiteSpace::Pre : Space, ColumnAtEnd(Section->Buff), shaped,
+                  InPre);
+    Section->AddText(shaped);
+}
+
 void THtmlParser::CloseElement(std::string_view tag) {
+    EndSmallCaps();
     for (std::size_t i = Stack.Count(); i-- > 1;) {
         if (Stack[i]->ElemTag != tag) {
             continue;
@@ -105,6 +158,9 @@ void THtmlParser::CloseElement(std::string_view tag) {
         for (std::size_t j = i; j < Stack.Count(); ++j) {
             Stack[j]->Reinherit(*Stack[j - 1]);
             Stack[j]->RemakeLinkFonts(Doc.Styles, TAncestors{&Stack, j, {}, 0});
+        }
+        if (Top().GetWhiteSpace() != Space) {
+            SyncWhiteSpace();
         }
         return;
     }
@@ -127,14 +183,17 @@ void THtmlParser::OpenSection(const TAttributeList* attributes, bool firstLineIn
     CloseSection();
     Section = std::make_unique<TSection>(&Doc, Flow, Top(), InLink ? &Link : nullptr, attributes,
                                          firstLineIndent);
-    Section->NoBreak = NoBreak;
+    Section->NoBreak = NoLineBreaks();
+    Section->OnSmallCaps = [this](bool small) { SwitchSmallCaps(small); };
 }
 
 void THtmlParser::CloseSection() {
     if (!Section) {
         return;
     }
+    EndSmallCaps();
     std::unique_ptr<TSection> s = std::move(Section);
+    s->OnSmallCaps = nullptr; // the section outlives this parser
     s->Finish(Reader.CharPosition());
     if (!s->Droppable()) {
         Flow->AddSection(std::move(s));
@@ -404,6 +463,13 @@ bool THtmlParser::InlineTag(TSymbol sy) {
                 EnsureSection();
             }
             TProperties& p = OpenElement(tag);
+            if (!InPre && p.DisplayNone()) {
+                InlineBox = TInlineBox::Hidden;
+            } else if (!InPre && p.GetFloat().value_or(TFloatKind::None) != TFloatKind::None &&
+                       Nesting < MaxParseNesting) {
+                InlineBox = TInlineBox::Float;
+                return true;
+            }
             const TColorValue bg = p.GetBackgroundColor();
             if (bg != clNone) {
                 p.BackgroundInEffect = bg;
@@ -488,7 +554,15 @@ void THtmlParser::StartAnchor() {
 void THtmlParser::DoCommon() {
     const TSymbol sy = Sy();
     if (InlineTag(sy)) {
-        Next();
+        const TInlineBox box = InlineBox;
+        InlineBox = TInlineBox::Flow;
+        if (box == TInlineBox::Hidden) {
+            SkipHiddenInline(sy);
+        } else if (box == TInlineBox::Float) {
+            DoInlineFloat(sy);
+        } else {
+            Next();
+        }
         return;
     }
     switch (sy) {
@@ -499,7 +573,7 @@ void THtmlParser::DoCommon() {
             }
             OpenSection();
         }
-        Section->AddText(Reader.Token());
+        AddSectionText(Reader.Token());
         break;
     case S::Br:
         DoBreak();
@@ -566,7 +640,7 @@ void THtmlParser::DoCommon() {
     case S::NoBrEnd:
         NoBreak = sy == S::NoBr;
         if (Section) {
-            Section->NoBreak = NoBreak;
+            Section->NoBreak = NoLineBreaks();
         }
         break;
     case S::Wbr:

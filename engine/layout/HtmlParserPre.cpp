@@ -13,7 +13,8 @@ void THtmlParser::NewPreLine(bool firstLineIndent) {
     CloseSection();
     Section = std::make_unique<TPreFormated>(&Doc, Flow, Top(), InLink ? &Link : nullptr, nullptr,
                                              firstLineIndent);
-    Section->NoBreak = NoBreak;
+    Section->NoBreak = NoLineBreaks();
+    Section->OnSmallCaps = [this](bool small) { SwitchSmallCaps(small); };
 }
 
 void THtmlParser::DoPreformatted() {
@@ -23,12 +24,22 @@ void THtmlParser::DoPreformatted() {
         return;
     }
     TNestingGuard guard(*this);
-    OpenElement("pre");
+    TProperties& pre = OpenElement("pre");
+    if (pre.GetWhiteSpace() == TWhiteSpace::PreWrap ||
+        pre.GetWhiteSpace() == TWhiteSpace::PreLine) {
+        // Style sheets that wrap long code lines instead of scrolling them.
+        pre.SetValue(TPropIndex::WordWrap, TPropValue("break-word"));
+    }
     const std::size_t depth = Stack.Count();
     TCellBasic* outer = Flow;
     StartBlock();
     InPre = true;
+    SyncWhiteSpace();
     NewPreLine(true);
+    // The line end right after the tag belongs to the markup, not to the text.
+    if (Reader.Ch() == '\r') {
+        Reader.ReadChar();
+    }
 
     // A paragraph or form opened inside the text: its block and the flow around it.
     enum class TInner { None, Paragraph, Form };
@@ -83,7 +94,7 @@ void THtmlParser::DoPreformatted() {
                     if (!Section) {
                         NewPreLine(false);
                     }
-                    Section->AddText(Reader.Token());
+                    AddSectionText(Reader.Token());
                 }
                 continue;
             }
@@ -183,7 +194,7 @@ void THtmlParser::DoPreformatted() {
             if (!Section) {
                 NewPreLine(false);
             }
-            Section->AddText(Reader.Token());
+            AddSectionText(Reader.Token());
             break;
         case S::Img:
             if (!Section) {
@@ -221,6 +232,7 @@ void THtmlParser::DoPreformatted() {
         CloseElement(Stack.Last()->ElemTag);
     }
     InPre = false;
+    SyncWhiteSpace();
     Flow = outer;
     Next();
 }
@@ -240,7 +252,7 @@ void THtmlParser::ParsePlain(std::string_view text) {
             if (!bytes.Empty()) {
                 TokenObj token;
                 token.AddCollection(bytes, Top().CodePage);
-                Section->AddText(token);
+                AddSectionText(token);
                 bytes.Clear();
             }
         };
@@ -251,7 +263,7 @@ void THtmlParser::ParsePlain(std::string_view text) {
                 count = 0;
                 NewPreLine(false);
             } else {
-                bytes.Add(Reader.Ch(), Reader.CharPosition());
+                bytes.Add(Reader.CurIsTab() ? '\t' : Reader.Ch(), Reader.CharPosition());
                 if (++count >= 200) {
                     flush();
                     count = 0;

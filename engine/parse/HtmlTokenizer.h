@@ -82,6 +82,10 @@ public:
     bool NoComment = false;
     // Set by the parser while it only scans the page: no text is collected, no ID noted.
     bool Prescan = false;
+    // Set by the parser from the white-space of the open element: how text outside PRE
+    // treats spaces, tabs and line ends. Kept text carries a tab as 9 and a line end as 10.
+    enum class TSpaceMode : std::uint8_t { Collapse, Keep, KeepLineEnds };
+    TSpaceMode Spaces = TSpaceMode::Collapse;
 
     // Takes the page and prepares it: stray NULs, the UTF-8 byte order mark (which sets
     // the bottom record's code page and locks the character set) and ISO-2022-JP (turned
@@ -121,8 +125,14 @@ public:
     // the text ended inside a comment, once the symbols before the comment are read.
     void ReadSymbol();
     // Preformatted text: the text token gets the characters up to a line end, a '<' or
-    // the end, references decoded but white space kept; bytes 1 to 8 are dropped.
+    // the end, references decoded but white space kept (a tab as 9, for the layout to
+    // expand); bytes 1 to 8 are dropped.
     void ReadPreText();
+    // Whether the current character, a space, was a tab in the source.
+    bool CurIsTab() const {
+        return Cur == ' ' && !CurFromInclude && SrcPos > 0 && SrcPos <= Source.size() &&
+               Source[SrcPos - 1] == '\t';
+    }
 
     // The current character as written (a line end is CR, a tab a space, 0 the end) and
     // upper-cased; its source position.
@@ -159,6 +169,7 @@ private:
     void ReadAttributes();
     void ReadValue(TSymbol symbol, std::string& value, std::int32_t& number);
     void ReadText();
+    void ReadKeptText();
     void ReadReference();
     void TakeTextRun(bool& inSpace, bool withCurrent);
     void ReadTagGeneral(std::int32_t ltPos);
