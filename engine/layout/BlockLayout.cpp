@@ -172,9 +172,6 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
         BuildDrawList();
     }
 
-    if (IsAbsolute() && Document != nullptr) {
-        Document->AbsoluteBottom = std::max(Document->AbsoluteBottom, PaintBottom + mb);
-    }
     if (IsFloating() || IsAbsolute()) {
         PaintHeight = IsFloating() ? Height : 0;
         if (FloatLR == 5) {

@@ -72,9 +72,8 @@ enum class TPropIndex : std::uint8_t {
     BorderCollapse,
     Overflow,
     Display,
-    WhiteSpace,
 };
-inline constexpr int PropCount = 61;
+inline constexpr int PropCount = 60;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);
