@@ -248,7 +248,10 @@ int TBlock::ResolveWidth(TCanvas* canvas, int availableWidth, int, int autoCount
             return std::max(contentMin, w - h - margins - LeftP);
         }
         if (!IsFloating()) {
-            return std::max(contentMin, w - h - margins);
+            // Content wider than the line (a long PRE line, a wide table) overflows this
+            // box and widens the scroll range; the box and its other children keep the
+            // width they are given.
+            return std::max(0, w - h - margins);
         }
         return std::min(contentMax, w - h - margins);
     };

@@ -83,6 +83,7 @@ std::string THtmlParser::Attr(TSymbol name) const {
 
 TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pseudo,
                                       TAttributeList* attributes) {
+    EndSmallCaps();
     TAttributeList& a = attributes != nullptr ? *attributes : Reader.Attributes();
     auto record = std::make_unique<TProperties>();
     record->Inherit(tag, Top());
@@ -92,7 +93,41 @@ TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pse
     return *r;
 }
 
+void THtmlParser::SwitchSmallCaps(bool small) {
+    // The section has set its flag already; the element follows it here.
+    Section->SmallActive = false;
+    if (small) {
+        if (!CanOpen()) {
+            return;
+        }
+        TAttributeList none;
+        OpenElement("small", {}, &none);
+        Section->SmallActive = true;
+    } else if (Stack.Count() > 1 && Top().ElemTag == "small") {
+        Stack.Delete(Stack.Count() - 1);
+    }
+    FontChanged();
+}
+
+void THtmlParser::EndSmallCaps() {
+    if (!Section || !Section->SmallActive) {
+        return;
+    }
+    SwitchSmallCaps(false);
+}
+
+void THtmlParser::AddSectionText(const TokenObj& token) {
+    if (!InPre || token.Text().find(u'\t') == std::u16string_view::npos) {
+        Section->AddText(token);
+        return;
+    }
+    TokenObj shaped;
+    ShapeKeptText(token, TWhiteSpace::Pre, ColumnAtEnd(Section->Buff), shaped, true);
+    Section->AddText(shaped);
+}
+
 void THtmlParser::CloseElement(std::string_view tag) {
+    EndSmallCaps();
     for (std::size_t i = Stack.Count(); i-- > 1;) {
         if (Stack[i]->ElemTag != tag) {
             continue;
@@ -128,13 +163,16 @@ void THtmlParser::OpenSection(const TAttributeList* attributes, bool firstLineIn
     Section = std::make_unique<TSection>(&Doc, Flow, Top(), InLink ? &Link : nullptr, attributes,
                                          firstLineIndent);
     Section->NoBreak = NoBreak;
+    Section->OnSmallCaps = [this](bool small) { SwitchSmallCaps(small); };
 }
 
 void THtmlParser::CloseSection() {
     if (!Section) {
         return;
     }
+    EndSmallCaps();
     std::unique_ptr<TSection> s = std::move(Section);
+    s->OnSmallCaps = nullptr; // the section outlives this parser
     s->Finish(Reader.CharPosition());
     if (!s->Droppable()) {
         Flow->AddSection(std::move(s));
@@ -404,6 +442,13 @@ bool THtmlParser::InlineTag(TSymbol sy) {
                 EnsureSection();
             }
             TProperties& p = OpenElement(tag);
+            if (!InPre && p.DisplayNone()) {
+                InlineBox = TInlineBox::Hidden;
+            } else if (!InPre && p.GetFloat().value_or(TFloatKind::None) != TFloatKind::None &&
+                       Nesting < MaxParseNesting) {
+                InlineBox = TInlineBox::Float;
+                return true;
+            }
             const TColorValue bg = p.GetBackgroundColor();
             if (bg != clNone) {
                 p.BackgroundInEffect = bg;
@@ -488,7 +533,15 @@ void THtmlParser::StartAnchor() {
 void THtmlParser::DoCommon() {
     const TSymbol sy = Sy();
     if (InlineTag(sy)) {
-        Next();
+        const TInlineBox box = InlineBox;
+        InlineBox = TInlineBox::Flow;
+        if (box == TInlineBox::Hidden) {
+            SkipHiddenInline(sy);
+        } else if (box == TInlineBox::Float) {
+            DoInlineFloat(sy);
+        } else {
+            Next();
+        }
         return;
     }
     switch (sy) {
@@ -499,7 +552,7 @@ void THtmlParser::DoCommon() {
             }
             OpenSection();
         }
-        Section->AddText(Reader.Token());
+        AddSectionText(Reader.Token());
         break;
     case S::Br:
         DoBreak();

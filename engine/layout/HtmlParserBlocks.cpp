@@ -103,6 +103,11 @@ void THtmlParser::DoHorzLine() {
     }
     TProperties& p = OpenElement("hr");
     using P = TPropIndex;
+    // A rule narrower than its line sits in the middle unless told otherwise, as browsers
+    // place it (their automatic side margins), whatever the text around it does.
+    if (FindAttr(S::Align) == nullptr && !p.IsAssigned(P::TextAlign)) {
+        p.SetValue(P::TextAlign, TPropValue("center"));
+    }
     ApplyAlign(Reader.Attributes());
     if (const TAttribute* a = FindAttr(S::Size); a != nullptr && a->NumValue > 0) {
         p.SetIfNotAssigned(P::Height, TPropValue(std::int32_t{ClampPageLength(a->NumValue)}));

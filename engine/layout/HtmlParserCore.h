@@ -4,6 +4,7 @@
 
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/Htmlsubs.h"
+#include "engine/layout/WhiteSpaceText.h"
 #include "engine/parse/HtmlTokenizer.h"
 #include "engine/parse/Properties.h"
 #include "engine/parse/Symbols.h"
@@ -45,6 +46,12 @@ public:
     // any other symbol. Reads nothing further.
     bool InlineTag(TSymbol sy);
     void StartAnchor();
+    // An inline element just opened with display none (its content is dropped) or with
+    // float (its content becomes a floating block); each consumes through the element's
+    // end, or stops before the end of a cell, row, table or body that closes it unseen.
+    void SkipHiddenInline(TSymbol start);
+    void DoInlineFloat(TSymbol start);
+    bool EndsInlineBox(TSymbol sy) const;
     // An inline element with a border: the document keeps where it starts and ends.
     void StartInlineBorder(const TProperties& props);
     void DoHeading();
@@ -98,6 +105,12 @@ public:
             OpenSection();
         }
     }
+    // Small capitals: the open section asks for a "small" element around its lower-case
+    // letters; it is closed again before any other element opens or closes.
+    void SwitchSmallCaps(bool small);
+    void EndSmallCaps();
+    // Adds text read from the page to the open section; PRE text gets its tabs expanded.
+    void AddSectionText(const TokenObj& token);
     void FontChanged() {
         if (Section) {
             Section->ChangeFont(Top());
@@ -139,6 +152,10 @@ public:
     int TableDepth = 0;
     int Nesting = 0; // open block constructs, for the recursion bound
     bool InPre = false;
+    // What the inline element opened last asks of its content (see DoCommon).
+    enum class TInlineBox : std::uint8_t { Flow, Hidden, Float };
+    TInlineBox InlineBox = TInlineBox::Flow;
+
     ThtmlForm* CurrentForm = nullptr;
 };
 

@@ -14,6 +14,10 @@ void THtmlParser::AddImage() {
     }
     const bool opened = CanOpen();
     TProperties& p = opened ? OpenElement("img") : Top();
+    if (opened && p.DisplayNone()) {
+        CloseElement("img");
+        return;
+    }
     auto image = std::make_unique<TImageObj>(&Doc, Reader.Attributes(), 0, InLink);
     image->ApplyProperties(p);
     Section->AddFloatingObj(std::move(image), Pos());

@@ -14,6 +14,7 @@ void THtmlParser::NewPreLine(bool firstLineIndent) {
     Section = std::make_unique<TPreFormated>(&Doc, Flow, Top(), InLink ? &Link : nullptr, nullptr,
                                              firstLineIndent);
     Section->NoBreak = NoBreak;
+    Section->OnSmallCaps = [this](bool small) { SwitchSmallCaps(small); };
 }
 
 void THtmlParser::DoPreformatted() {
@@ -29,6 +30,10 @@ void THtmlParser::DoPreformatted() {
     StartBlock();
     InPre = true;
     NewPreLine(true);
+    // The line end right after the tag belongs to the markup, not to the text.
+    if (Reader.Ch() == '\r') {
+        Reader.ReadChar();
+    }
 
     // A paragraph or form opened inside the text: its block and the flow around it.
     enum class TInner { None, Paragraph, Form };
@@ -83,7 +88,7 @@ void THtmlParser::DoPreformatted() {
                     if (!Section) {
                         NewPreLine(false);
                     }
-                    Section->AddText(Reader.Token());
+                    AddSectionText(Reader.Token());
                 }
                 continue;
             }
@@ -183,7 +188,7 @@ void THtmlParser::DoPreformatted() {
             if (!Section) {
                 NewPreLine(false);
             }
-            Section->AddText(Reader.Token());
+            AddSectionText(Reader.Token());
             break;
         case S::Img:
             if (!Section) {
@@ -240,7 +245,7 @@ void THtmlParser::ParsePlain(std::string_view text) {
             if (!bytes.Empty()) {
                 TokenObj token;
                 token.AddCollection(bytes, Top().CodePage);
-                Section->AddText(token);
+                AddSectionText(token);
                 bytes.Clear();
             }
         };
@@ -251,7 +256,7 @@ void THtmlParser::ParsePlain(std::string_view text) {
                 count = 0;
                 NewPreLine(false);
             } else {
-                bytes.Add(Reader.Ch(), Reader.CharPosition());
+                bytes.Add(Reader.CurIsTab() ? '\t' : Reader.Ch(), Reader.CharPosition());
                 if (++count >= 200) {
                     flush();
                     count = 0;

@@ -91,6 +91,27 @@ const TMapItem* TSectionList::FindMap(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+// The lowest bottom of the absolutely placed boxes in a flow, nested blocks included:
+// such boxes take no room in the flow, yet the document reaches down to them.
+int AbsoluteBottom(const TCellBasic& flow) {
+    int bottom = 0;
+    for (std::size_t i = 0; i < flow.Count(); ++i) {
+        const auto* b = dynamic_cast<const TBlock*>(flow[i]);
+        if (b == nullptr || b->DisplayNone || b->Flattened) {
+            continue;
+        }
+        if (b->IsAbsolute()) {
+            bottom = std::max(bottom, b->PaintBottom);
+        }
+        bottom = std::max(bottom, AbsoluteBottom(*b->MyCell));
+    }
+    return bottom;
+}
+
+} // namespace
+
 int TSectionList::DoLayout(TCanvas* canvas, int y, int width, int availableHeight,
                            int& maxWidth) {
     TLayoutPlace at;
@@ -113,7 +134,7 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     if (Forms && !IsCopy) {
         Forms->FitAll();
     }
-    const int height = TCell::Layout(at, cursor, maxWidth);
+    const int height = std::max(TCell::Layout(at, cursor, maxWidth), AbsoluteBottom(*this) - at.Y);
     if (Forms && !IsCopy) {
         Forms->ApplyTabOrder();
     }

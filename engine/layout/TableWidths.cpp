@@ -116,9 +116,6 @@ void ThtmlTable::GetMinMax(TCanvas* canvas, bool withPercents) {
             } else if (c.SpecWd > 0 && tblWidth > 0) {
                 pct = std::min(1000, MulDiv(c.SpecWd, 1000, tblWidth));
             }
-            if (span == NumCols && tblWidth > 0 && NumCols > 1) {
-                mn = mx = std::max(mn, tblWidth);
-            }
         }
         if (span == 1) {
             const auto i = static_cast<std::size_t>(sc.Col);

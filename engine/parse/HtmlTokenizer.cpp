@@ -677,7 +677,7 @@ void THtmlTokenizer::ReadPreText() {
             ReadReference();
             continue;
         }
-        AddTextByte(c, CurPos);
+        AddTextByte(CurIsTab() ? '\t' : c, CurPos);
         ReadChar();
     }
     FlushBytes();

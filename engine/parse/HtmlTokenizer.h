@@ -121,8 +121,14 @@ public:
     // the text ended inside a comment, once the symbols before the comment are read.
     void ReadSymbol();
     // Preformatted text: the text token gets the characters up to a line end, a '<' or
-    // the end, references decoded but white space kept; bytes 1 to 8 are dropped.
+    // the end, references decoded but white space kept (a tab as 9, for the layout to
+    // expand); bytes 1 to 8 are dropped.
     void ReadPreText();
+    // Whether the current character, a space, was a tab in the source.
+    bool CurIsTab() const {
+        return Cur == ' ' && !CurFromInclude && SrcPos > 0 && SrcPos <= Source.size() &&
+               Source[SrcPos - 1] == '\t';
+    }
 
     // The current character as written (a line end is CR, a tab a space, 0 the end) and
     // upper-cased; its source position.

@@ -113,6 +113,25 @@ TEST_F(TableTest, PercentColumnsHoldUntilTheirMinimum) {
     }
 }
 
+TEST_F(TableTest, CellOverEveryColumnKeepsPercentagesAndTheContainer) {
+    // A heading cell over all columns: the percentages below it still hold and the table
+    // is exactly as wide as its container, with the table's width given or taken.
+    for (const char* table : {"<table width=100% border=1>", "<table width=600>"}) {
+        SCOPED_TRACE(table);
+        Parse(std::string("<div style=\"width:600px\">") + table +
+                  "<tr><th colspan=3>Over all</th></tr>"
+                  "<tr><td width=20%>a</td><td width=30%>b</td><td>c</td></tr></table></div>",
+              800);
+        ThtmlTable* t = Tables().at(0);
+        ASSERT_EQ(t->Widths.size(), 3u);
+        EXPECT_EQ(t->TableWidth, 600);
+        const int total = t->TableWidth - t->CellSpacing;
+        EXPECT_NEAR(t->Widths[0] * 1000 / total, 200, 10);
+        EXPECT_NEAR(t->Widths[1] * 1000 / total, 300, 10);
+        EXPECT_NEAR(t->Widths[2] * 1000 / total, 500, 10);
+    }
+}
+
 TEST_F(TableTest, RowSpanTallerThanItsRowsSpreadsTheDifference) {
     Parse("<table cellpadding=0 cellspacing=0><tr><td rowspan=2>1<br>2<br>3<br>4<td>a"
           "<tr><td>b</table>");

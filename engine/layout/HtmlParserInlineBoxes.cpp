@@ -1,0 +1,71 @@
+// Inline elements that leave the line: display none drops their content, float turns it
+// into a floating block beside the text, as browsers read such spans.
+
+#include "engine/layout/HtmlParserCore.h"
+
+namespace qv {
+
+using S = TSymbol;
+
+bool THtmlParser::EndsInlineBox(TSymbol sy) const {
+    switch (sy) {
+    case S::TdEnd:
+    case S::ThEnd:
+    case S::TrEnd:
+    case S::TableEnd:
+    case S::BodyEnd:
+    case S::HtmlEnd:
+    case S::EndOfInput:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void THtmlParser::SkipHiddenInline(TSymbol start) {
+    const TSymbol end = EndSymbolOf(start);
+    const std::string tag = Top().ElemTag;
+    int depth = 0;
+    for (Next(); !EndsInlineBox(Sy()); Next()) {
+        if (Sy() == start) {
+            ++depth;
+        } else if (Sy() == end && depth-- == 0) {
+            Next();
+            break;
+        } else if (Sy() == S::Script) {
+            DoScript(); // its text must not be read as markup
+        }
+    }
+    CloseElement(tag);
+    FontChanged();
+}
+
+void THtmlParser::DoInlineFloat(TSymbol start) {
+    TNestingGuard guard(*this);
+    const TSymbol end = EndSymbolOf(start);
+    const std::string tag = Top().ElemTag;
+    // The text around the float stays one section; the float goes before it in the flow,
+    // so it sits at the top of the text and the lines make room for it.
+    std::unique_ptr<TSection> around = std::move(Section);
+    TCellBasic* outer = Flow;
+    TBlock* block = StartBlock();
+    Next();
+    int depth = 0;
+    while (!EndsInlineBox(Sy())) {
+        if (Sy() == start) {
+            ++depth;
+        } else if (Sy() == end && depth-- == 0) {
+            break;
+        }
+        DoCommon();
+    }
+    EndBlock(block, outer, false);
+    CloseElement(tag);
+    Section = std::move(around);
+    FontChanged();
+    if (Sy() == end) {
+        Next();
+    }
+}
+
+} // namespace qv
