@@ -9,6 +9,7 @@
 #include "engine/layout/RenderPage.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/EngineSettings.h"
+#include "engine/parse/StylePars.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
 #include "platform/TextMetrics.h"
@@ -115,7 +116,7 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
         html = ReadWholeFile(where);
         const std::filesystem::path folder = std::filesystem::path(where).parent_path();
         events.OnStreamRequest = [folder](const std::string& source, std::string& text) {
-            const std::filesystem::path path = folder / WithoutAnchor(source);
+            const std::filesystem::path path = folder / SheetEntryName(source);
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) {
                 return false;
@@ -138,7 +139,7 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
         events.OnStreamRequest = [file, folder](const std::string& source, std::string& text) {
             // Style sheets are named relative to the topic, or by their entry name.
             for (const std::string& name :
-                 {Joined(folder, WithoutAnchor(source)), WithoutAnchor(source)}) {
+                 {Joined(folder, SheetEntryName(source)), SheetEntryName(source)}) {
                 if (file->EntryExists(name)) {
                     const TMemoryStream* sheet = file->ReadEntry(name);
                     text.assign(reinterpret_cast<const char*>(sheet->Data()), sheet->Size());
@@ -154,6 +155,7 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
     SetScreenPixelsPerInch(96);
     TSectionList doc;
     doc.Styles.Initialize(TDefaultStyleSettings{});
+    doc.Styles.Media.Width = r.Width;
     ParseHtml(html, doc, events);
     if (r.Dump) {
         int maxWidth = 0;
