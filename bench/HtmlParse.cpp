@@ -94,6 +94,43 @@ void BM_TinyTopic(benchmark::State& state) {
 }
 BENCHMARK(BM_TinyTopic)->Unit(benchmark::kMicrosecond);
 
+// The same pages with the style sheets they link (bench/data/_static/, the theme and the
+// sheets it imports), as a reader sees them: parse, style and layout at 800 pixels.
+void BM_ParseStyleAndLayout(benchmark::State& state) {
+    if (TotalBytes() == 0) {
+        state.SkipWithError("bench/data pages missing");
+        return;
+    }
+    static TFixedTextMetrics metrics;
+    TScopedTextMetrics scoped(metrics);
+    SetScreenPixelsPerInch(96);
+    const auto dir = std::filesystem::path(QV_SOURCE_DIR) / "bench" / "data" / "_static";
+    THtmlParseEvents events;
+    events.OnStreamRequest = [dir](const std::string& source, std::string& text) {
+        std::string name = source.substr(0, source.find('?'));
+        name = name.substr(name.find_last_of('/') + 1);
+        std::ifstream in(dir / name, std::ios::binary);
+        if (!in) {
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    };
+    for (auto _ : state) {
+        int height = 0;
+        for (const auto& page : Pages()) {
+            TSectionList doc;
+            doc.Styles.Initialize(TDefaultStyleSettings{});
+            ParseHtml(page, doc, events);
+            int maxWidth = 0;
+            height += doc.DoLayout(nullptr, 0, 800, 600, maxWidth);
+        }
+        benchmark::DoNotOptimize(height);
+    }
+    state.SetBytesProcessed(state.iterations() * TotalBytes());
+}
+BENCHMARK(BM_ParseStyleAndLayout)->Unit(benchmark::kMillisecond);
+
 // Pages built to grow one structure: the time per page must grow with N, not with N².
 // "runs": N bold runs in one paragraph, so one section takes every append.
 // "links": a contents page of N links, one list item each, so many empty runs are replaced

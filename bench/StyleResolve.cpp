@@ -101,6 +101,60 @@ void BM_ResolveDeepStack(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveDeepStack);
 
+// The same store with 1,000 more rules of the kinds sheets of today use (child, sibling
+// and attribute selectors, ":not()", "!important"), kept apart from the text keys and
+// found through the subject's ID, class or tag: the cost must stay near the one above.
+void BM_ResolveWithSelectorRules(benchmark::State& state) {
+    TStyleList styles;
+    BuildStore(styles);
+    static const char* tags[] = {"div", "p", "span", "ul", "li", "table", "td", "b"};
+    for (int i = 0; i < 1000; ++i) {
+        std::string text;
+        switch (i % 5) {
+        case 0:
+            text = Cat({"div.c", Num(i % 300), " > ", tags[i % 8]});
+            break;
+        case 1:
+            text = Cat({tags[i % 8], " + ", tags[(i + 1) % 8], ".c", Num(i % 300)});
+            break;
+        case 2:
+            text = Cat({tags[i % 8], "[title^=\"x", Num(i), "\"]"});
+            break;
+        case 3:
+            text = Cat({"ul li:not(.c", Num(i % 300), ") > ", tags[i % 8]});
+            break;
+        default:
+            text = Cat({"#id", Num(i % 200), " ", tags[i % 8], ":first-child"});
+            break;
+        }
+        const auto selector = ParseSelector(text);
+        if (selector) {
+            const int rule = styles.AddSelectorRule(*selector, i % 7 == 0);
+            styles.SetSelectorProp(rule, "color", "#654321");
+        }
+    }
+    const auto elements = MakeElements();
+    for (auto _ : state) {
+        TPropStack stack;
+        stack.Add(styles.CreateBottomRecord());
+        for (const auto& e : elements) {
+            auto record = std::make_unique<TProperties>();
+            record->Inherit(e.Tag, *stack.Last());
+            auto facts = std::make_shared<TElementFacts>();
+            facts->Tag = e.Tag;
+            facts->Class = e.Class;
+            facts->ID = e.ID;
+            facts->Attributes.emplace_back("title", "y");
+            record->AttachFacts(*stack.Last(), std::move(facts));
+            TProperties* r = stack.Add(std::move(record));
+            r->Combine(styles, e.Tag, e.Class, e.ID, {}, {}, nullptr, TAncestors::OfTop(stack));
+        }
+        benchmark::DoNotOptimize(stack.Last());
+    }
+    state.SetItemsProcessed(state.iterations() * kDepth);
+}
+BENCHMARK(BM_ResolveWithSelectorRules);
+
 // The peer: every rule's selector is tested against every element.
 void BM_TryEveryRule(benchmark::State& state) {
     TStyleList styles;

@@ -6,8 +6,9 @@
 #include "engine/parse/Charsets.h"
 #include "engine/parse/Colors.h"
 #include "engine/parse/Lengths.h"
-#include "engine/parse/StyleList.h"
+#include "engine/parse/MediaQuery.h"
 #include "engine/parse/ScriptText.h"
+#include "engine/parse/StyleList.h"
 #include "engine/parse/StylePars.h"
 #include "engine/parse/UrlHelpers.h"
 
@@ -18,40 +19,90 @@ namespace qv {
 using S = TSymbol;
 
 const TSymbolSet InlineSymbols = {
-    S::B, S::BEnd, S::I, S::IEnd, S::Em, S::EmEnd, S::Strong, S::StrongEnd, S::U, S::UEnd,
-    S::Cite, S::CiteEnd, S::Var, S::VarEnd, S::Tt, S::TtEnd, S::Code, S::CodeEnd, S::Kbd,
-    S::KbdEnd, S::Samp, S::SampEnd, S::Sub, S::SubEnd, S::Sup, S::SupEnd, S::Big, S::BigEnd,
-    S::Small, S::SmallEnd, S::S, S::SEnd, S::Strike, S::StrikeEnd, S::Font, S::FontEnd,
-    S::Span, S::SpanEnd, S::Label, S::LabelEnd, S::NoBr, S::NoBrEnd, S::A, S::AEnd,
-    S::TextArea, S::TextAreaEnd, S::Script, S::ScriptEnd, S::Object, S::ObjectEnd,
-    S::TextRun, S::Img, S::Input, S::Select, S::BaseFont, S::Br, S::Map, S::Page, S::Panel,
-    S::Embed, S::Wbr, S::UnlistedTag};
+    S::B,         S::BEnd,     S::I,        S::IEnd,        S::Em,       S::EmEnd,      S::Strong,
+    S::StrongEnd, S::U,        S::UEnd,     S::Cite,        S::CiteEnd,  S::Var,        S::VarEnd,
+    S::Tt,        S::TtEnd,    S::Code,     S::CodeEnd,     S::Kbd,      S::KbdEnd,     S::Samp,
+    S::SampEnd,   S::Sub,      S::SubEnd,   S::Sup,         S::SupEnd,   S::Big,        S::BigEnd,
+    S::Small,     S::SmallEnd, S::S,        S::SEnd,        S::Strike,   S::StrikeEnd,  S::Font,
+    S::FontEnd,   S::Span,     S::SpanEnd,  S::Label,       S::LabelEnd, S::NoBr,       S::NoBrEnd,
+    S::A,         S::AEnd,     S::TextArea, S::TextAreaEnd, S::Script,   S::ScriptEnd,  S::Object,
+    S::ObjectEnd, S::TextRun,  S::Img,      S::Input,       S::Select,   S::BaseFont,   S::Br,
+    S::Map,       S::Page,     S::Panel,    S::Embed,       S::Wbr,      S::UnlistedTag};
 
 namespace {
+
+// An attribute found by its name, for those the symbol tables do not list ("MEDIA").
+std::string AttrNamed(const TAttributeList& list, std::string_view upperName) {
+    for (const auto& a : list) {
+        if (a->Name == upperName) {
+            return a->Value;
+        }
+    }
+    return {};
+}
 
 // Elements that only change the font of running text, with the tag they open.
 const char* FontElementTag(TSymbol s) {
     switch (s) {
-    case S::B: case S::BEnd: return "b";
-    case S::I: case S::IEnd: return "i";
-    case S::Em: case S::EmEnd: return "em";
-    case S::Strong: case S::StrongEnd: return "strong";
-    case S::U: case S::UEnd: return "u";
-    case S::Cite: case S::CiteEnd: return "cite";
-    case S::Var: case S::VarEnd: return "var";
-    case S::Tt: case S::TtEnd: return "tt";
-    case S::Code: case S::CodeEnd: return "code";
-    case S::Kbd: case S::KbdEnd: return "kbd";
-    case S::Samp: case S::SampEnd: return "samp";
-    case S::Sub: case S::SubEnd: return "sub";
-    case S::Sup: case S::SupEnd: return "sup";
-    case S::Big: case S::BigEnd: return "big";
-    case S::Small: case S::SmallEnd: return "small";
-    case S::S: case S::SEnd: return "s";
-    case S::Strike: case S::StrikeEnd: return "strike";
-    case S::Span: case S::SpanEnd: return "span";
-    case S::Label: case S::LabelEnd: return "label";
-    default: return nullptr;
+    case S::B:
+    case S::BEnd:
+        return "b";
+    case S::I:
+    case S::IEnd:
+        return "i";
+    case S::Em:
+    case S::EmEnd:
+        return "em";
+    case S::Strong:
+    case S::StrongEnd:
+        return "strong";
+    case S::U:
+    case S::UEnd:
+        return "u";
+    case S::Cite:
+    case S::CiteEnd:
+        return "cite";
+    case S::Var:
+    case S::VarEnd:
+        return "var";
+    case S::Tt:
+    case S::TtEnd:
+        return "tt";
+    case S::Code:
+    case S::CodeEnd:
+        return "code";
+    case S::Kbd:
+    case S::KbdEnd:
+        return "kbd";
+    case S::Samp:
+    case S::SampEnd:
+        return "samp";
+    case S::Sub:
+    case S::SubEnd:
+        return "sub";
+    case S::Sup:
+    case S::SupEnd:
+        return "sup";
+    case S::Big:
+    case S::BigEnd:
+        return "big";
+    case S::Small:
+    case S::SmallEnd:
+        return "small";
+    case S::S:
+    case S::SEnd:
+        return "s";
+    case S::Strike:
+    case S::StrikeEnd:
+        return "strike";
+    case S::Span:
+    case S::SpanEnd:
+        return "span";
+    case S::Label:
+    case S::LabelEnd:
+        return "label";
+    default:
+        return nullptr;
     }
 }
 
@@ -87,6 +138,21 @@ TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pse
     TAttributeList& a = attributes != nullptr ? *attributes : Reader.Attributes();
     auto record = std::make_unique<TProperties>();
     record->Inherit(tag, Top());
+    if (Doc.Styles.HasSelectorRules()) {
+        // Sibling and attribute selectors look at these; pages without such rules skip
+        // the cost.
+        auto facts = std::make_shared<TElementFacts>();
+        facts->Tag = std::string(tag);
+        facts->Class = a.GetClass();
+        facts->ID = a.GetID();
+        facts->Pseudo = std::string(pseudo);
+        if (Doc.Styles.UsesAttributes()) {
+            for (const auto& attribute : a) {
+                facts->Attributes.emplace_back(LowerAscii(attribute->Name), attribute->Value);
+            }
+        }
+        record->AttachFacts(Top(), std::move(facts));
+    }
     TProperties* r = Stack.Add(std::move(record));
     r->Combine(Doc.Styles, tag, a.GetClass(), a.GetID(), pseudo, a.GetTitle(), a.GetStyle(),
                TAncestors::OfTop(Stack));
@@ -289,16 +355,25 @@ void THtmlParser::DoBody(const TSymbolSet& s) {
             Result.Base = Attr(S::Href);
             Result.BaseTarget = Attr(S::Target);
             break;
-        case S::Ol: case S::Ul: case S::Dir: case S::Menu: case S::Dl:
+        case S::Ol:
+        case S::Ul:
+        case S::Dir:
+        case S::Menu:
+        case S::Dl:
             DoList(Sy(), s);
             continue;
         case S::Li:
             DoListItem(TListKind::None, S::Li, 1, s, false, 0);
             continue;
-        case S::Dd: case S::Dt:
+        case S::Dd:
+        case S::Dt:
             DoListItem(TListKind::Definition, Sy(), 1, s, false, 0);
             continue;
-        case S::Address: case S::Blockquote: case S::Center: case S::Form: case S::Div:
+        case S::Address:
+        case S::Blockquote:
+        case S::Center:
+        case S::Form:
+        case S::Div:
             DoDivision(s);
             continue;
         case S::Link:
@@ -316,13 +391,15 @@ void THtmlParser::DoBody(const TSymbolSet& s) {
         case S::Meta:
             DoMeta();
             break;
-        case S::Style:
-            ParseStyleElement(Doc.Styles, Reader);
+        case S::Style: {
+            const bool apply =
+                MediaMatches(AttrNamed(Reader.Attributes(), "MEDIA"), Doc.Styles.Media);
+            ParseStyleElement(Doc.Styles, Reader, SheetLoader(), apply);
             break; // the end tag is the next symbol, ignored
+        }
         default:
             if (InlineSymbols.Contains(Sy()) || Sy() == S::Pre || Sy() == S::PreEnd ||
-                Sy() == S::Hr || Sy() == S::Heading || Sy() == S::HeadingEnd ||
-                Sy() == S::Table) {
+                Sy() == S::Hr || Sy() == S::Heading || Sy() == S::HeadingEnd || Sy() == S::Table) {
                 DoCommon();
                 continue;
             }
@@ -333,7 +410,8 @@ void THtmlParser::DoBody(const TSymbolSet& s) {
 }
 
 void THtmlParser::DoBodyTag() {
-    if (Body == nullptr || !Body->ContentFlow()->Empty() || TableDepth > 0 || Flow != Body->ContentFlow()) {
+    if (Body == nullptr || !Body->ContentFlow()->Empty() || TableDepth > 0 ||
+        Flow != Body->ContentFlow()) {
         return;
     }
     Section.reset();
@@ -736,30 +814,28 @@ void THtmlParser::DoMeta() {
     }
 }
 
+TSheetLoader THtmlParser::SheetLoader() {
+    if (!Events.OnStreamRequest) {
+        return {};
+    }
+    return [this](const std::string& name, std::string& text) {
+        return Events.OnStreamRequest(name, text);
+    };
+}
+
 void THtmlParser::DoLink() {
     const std::string rel = Attr(S::Rel);
     const std::string rev = Attr(S::Rev);
     const std::string href = Attr(S::Href);
-    if (LowerAscii(rel) == "stylesheet" && !href.empty() && Events.OnStreamRequest) {
+    // A sheet for print only, or for a view wider than this one, is not this view's.
+    if (LowerAscii(rel) == "stylesheet" && !href.empty() && Events.OnStreamRequest &&
+        MediaMatches(AttrNamed(Reader.Attributes(), "MEDIA"), Doc.Styles.Media)) {
+        // "theme.css?2022.1": the query only defeats browser caches; the entry is the name.
+        const std::string name = SheetEntryName(href);
         std::string text;
         try {
-            if (Events.OnStreamRequest(href, text)) {
-                std::string normal;
-                normal.reserve(text.size());
-                for (std::size_t i = 0; i < text.size(); ++i) {
-                    if (text[i] == '\r') {
-                        normal += '\n';
-                        if (i + 1 < text.size() && text[i + 1] == '\n') {
-                            ++i;
-                        }
-                    } else {
-                        normal += text[i];
-                    }
-                }
-                const std::size_t slash = href.find_last_of("/\\");
-                const std::string base =
-                    slash == std::string::npos ? std::string() : href.substr(0, slash + 1);
-                ParseStyleSheetText(Doc.Styles, normal, base);
+            if (!name.empty() && Events.OnStreamRequest(name, text)) {
+                ParseStyleSheetText(Doc.Styles, text, SheetFolder(name), SheetLoader());
             }
         } catch (const Exception&) {
             // a sheet that cannot be had or read leaves the page as it is

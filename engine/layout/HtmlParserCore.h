@@ -7,6 +7,7 @@
 #include "engine/layout/WhiteSpaceText.h"
 #include "engine/parse/HtmlTokenizer.h"
 #include "engine/parse/Properties.h"
+#include "engine/parse/StylePars.h"
 #include "engine/parse/Symbols.h"
 #include "engine/parse/UrlTarget.h"
 
@@ -93,6 +94,8 @@ public:
     // Opens an element with the attributes of the tag just read, or with `attributes`.
     TProperties& OpenElement(std::string_view tag, std::string_view pseudo = {},
                              TAttributeList* attributes = nullptr);
+    // Fetches the sheets that "@import" names, as LINK fetches its sheet.
+    TSheetLoader SheetLoader();
     bool CanOpen() const { return Stack.Count() < MaxOpenElements; }
     void CloseElement(std::string_view tag);
     void ApplyAlign(const TAttributeList& attributes);

@@ -1,8 +1,10 @@
-// The cascade of one element: inheritance is done; here the rules of the store are merged
-// from least to most specific, then the inline style, then relative font sizes resolved.
+// The cascade of one element: inheritance is done; here the rules that match are merged
+// by specificity and then by their order in the sheets, then the inline style, then the
+// "!important" declarations, then relative font sizes resolved.
 
 #include "engine/parse/Lengths.h"
 #include "engine/parse/Properties.h"
+#include "engine/parse/SelectorMatch.h"
 #include "engine/parse/StyleList.h"
 
 #include <algorithm>
@@ -96,9 +98,105 @@ bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors&
 
 } // namespace
 
-void TProperties::ApplyContext(const TStyleList& styles, const std::string& tag,
+namespace {
+
+// A rule that applies to the element being combined, with what orders it.
+struct TCandidate {
+    std::uint32_t Specificity;
+    std::int32_t Serial; // records are numbered as made, so this is the order of the sheet
+    const TProperties* Rule;
+};
+
+void SortCandidates(std::vector<TCandidate>& list) {
+    std::sort(list.begin(), list.end(), [](const TCandidate& a, const TCandidate& b) {
+        if (a.Specificity != b.Specificity) {
+            return a.Specificity < b.Specificity;
+        }
+        if (a.Serial != b.Serial) {
+            return a.Serial < b.Serial;
+        }
+        return a.Rule < b.Rule;
+    });
+    // A rule reached through two keys counts once.
+    list.erase(
+        std::unique(list.begin(), list.end(),
+                    [](const TCandidate& a, const TCandidate& b) { return a.Rule == b.Rule; }),
+        list.end());
+}
+
+} // namespace
+
+void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
                                const std::string& cls, const std::string& id, const std::string& ps,
-                               const TAncestors& ancestors) {
+                               const TProperties* inlineStyle, const TAncestors& ancestors) {
+    // Scratch lists reused from element to element; nothing below combines another record.
+    thread_local std::vector<TCandidate> normal;
+    thread_local std::vector<TCandidate> important;
+    normal.clear();
+    important.clear();
+
+    auto apply = [&](const std::string& key) {
+        if (const TStyleList::TRecords* records = styles.Find(key)) {
+            const std::uint32_t specificity = KeySpecificity(key);
+            for (const auto& r : *records) {
+                normal.push_back({specificity, r->Serial, r.get()});
+            }
+        }
+    };
+    const bool state = ps == "hover" || ps == "visited";
+    const bool hasID = !id.empty() && styles.MentionsID(id);
+    const bool hasPs = !ps.empty();
+
+    if (tag == "a" && hasPs) {
+        apply("::" + ps);
+    }
+    if (!state) {
+        apply(tag);
+    }
+    if (hasPs) {
+        apply(":" + ps);
+        apply(tag + ":" + ps);
+    }
+    if (hasID) {
+        apply("#" + id);
+        apply(tag + "#" + id);
+        if (hasPs) {
+            apply("#" + id + ":" + ps);
+            apply(tag + "#" + id + ":" + ps);
+        }
+    }
+    // Each single class of a list, then the whole list, as keys of their own.
+    std::vector<std::string_view> classKeys;
+    if (!cls.empty()) {
+        if (cls.find('.') != std::string::npos) {
+            classKeys = SplitClasses(cls);
+        }
+        classKeys.push_back(cls);
+    }
+    for (std::string_view c : classKeys) {
+        const std::string one(c);
+        if (!styles.MentionsClass(one)) {
+            continue;
+        }
+        if (!state) {
+            apply("." + one);
+            apply(tag + "." + one);
+        }
+        if (hasPs) {
+            apply("." + one + ":" + ps);
+            apply(tag + "." + one + ":" + ps);
+        }
+        if (hasID) {
+            apply("." + one + "#" + id);
+            apply(tag + "." + one + "#" + id);
+            if (hasPs) {
+                apply("." + one + "#" + id + ":" + ps);
+                apply(tag + "." + one + "#" + id + ":" + ps);
+            }
+        }
+    }
+
+    // Descendant rules kept under text keys.
     const TProperties* nearest = Nearest(ancestors);
     const bool filtered = nearest == nullptr || nearest->ChainFilterValid;
     const TFeatureFilter none;
@@ -115,82 +213,67 @@ void TProperties::ApplyContext(const TStyleList& styles, const std::string& tag,
             }
             const TSimpleSelector& f = rule.First;
             const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link") : f.Pseudo == ps;
-            if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || f.Class == cls) &&
+            if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || HasClasses(cls, f.Class)) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
                 MatchAncestors(rule.Ancestors, ancestors)) {
-                Merge(*rule.Rule);
+                normal.push_back({rule.Specificity, rule.Rule->Serial, rule.Rule});
             }
         }
     };
     walk(styles.TagContext(tag));
-    if (!cls.empty()) {
-        walk(styles.ClassContext(cls));
+    for (std::string_view c : classKeys) {
+        walk(styles.ClassContext(c));
     }
-    if (!ps.empty()) {
+    if (hasPs) {
         walk(styles.PseudoContext(ps));
     }
-    // Rules whose element part is an ID alone ("div #menu") are walked too.
     if (!id.empty()) {
         walk(styles.IDContext(id));
     }
-}
 
-void TProperties::CombineOnce(const TStyleList& styles, const std::string& tag,
-                              const std::string& cls, const std::string& id, const std::string& ps,
-                              const TProperties* inlineStyle, const TAncestors& ancestors) {
-    auto apply = [&](const std::string& key) {
-        if (const TStyleList::TRecords* records = styles.Find(key)) {
-            for (const auto& r : *records) {
-                Merge(*r);
+    // Rules that need the sibling and attribute facts, and every "!important" one.
+    if (styles.HasSelectorRules()) {
+        std::shared_ptr<const TElementFacts> self = Facts;
+        if (self == nullptr || self->Tag != tag) {
+            auto made = std::make_shared<TElementFacts>();
+            made->Tag = tag;
+            made->Class = cls;
+            made->ID = id;
+            made->Pseudo = ps;
+            self = std::move(made);
+        }
+        const auto& rules = styles.SelectorRules();
+        styles.ForSelectorCandidates(tag, cls, id, [&](int n) {
+            const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
+            const std::string& wanted = r.Selector.Parts.back().Pseudo;
+            if (state ? wanted != ps : !(wanted.empty() || wanted == ps)) {
+                return;
             }
-        }
-    };
-    const bool state = ps == "hover" || ps == "visited";
-    const bool hasCls = !cls.empty() && styles.MentionsClass(cls);
-    const bool hasID = !id.empty() && styles.MentionsID(id);
-    const bool hasPs = !ps.empty();
+            if (MatchesSelector(r.Selector, *self, ps, ancestors)) {
+                (r.Important ? important : normal)
+                    .push_back({r.Selector.Specificity, r.Rule->Serial, r.Rule.get()});
+            }
+        });
+    }
 
-    if (tag == "a" && hasPs) {
-        apply("::" + ps);
+    SortCandidates(normal);
+    for (const TCandidate& c : normal) {
+        Merge(*c.Rule);
     }
-    if (!state) {
-        apply(tag);
-    }
-    if (hasPs) {
-        apply(":" + ps);
-    }
-    if (hasCls && !state) {
-        apply("." + cls);
-        apply(tag + "." + cls);
-    }
-    if (hasPs) {
-        apply(tag + ":" + ps);
-    }
-    if (hasCls && hasPs) {
-        apply("." + cls + ":" + ps);
-        apply(tag + "." + cls + ":" + ps);
-    }
-    if (hasID) {
-        apply("#" + id);
-        apply(tag + "#" + id);
-        if (hasCls) {
-            apply("." + cls + "#" + id);
-        }
-        if (hasPs) {
-            apply("#" + id + ":" + ps);
-            apply(tag + "#" + id + ":" + ps);
-        }
-        if (hasCls) {
-            apply(tag + "." + cls + "#" + id);
-        }
-        if (hasCls && hasPs) {
-            apply("." + cls + "#" + id + ":" + ps);
-            apply(tag + "." + cls + "#" + id + ":" + ps);
-        }
-    }
-    ApplyContext(styles, tag, cls, id, ps, ancestors);
     if (inlineStyle != nullptr) {
         Merge(*inlineStyle);
+    }
+    if (!important.empty()) {
+        // Important declarations of the sheets beat the inline style, except the inline
+        // style's own important ones.
+        SortCandidates(important);
+        const std::bitset<PropCount>* keep =
+            inlineStyle != nullptr && inlineStyle->ImportantInline.any()
+                ? &inlineStyle->ImportantInline
+                : nullptr;
+        for (const TCandidate& c : important) {
+            Merge(*c.Rule, keep);
+        }
     }
     TPropValue& size = Props[static_cast<std::size_t>(Idx(TPropIndex::FontSize))];
     if (size.IsText()) {
@@ -205,15 +288,7 @@ void TProperties::Combine(const TStyleList& styles, std::string_view tagIn, std:
                           const TAncestors& ancestors) {
     const std::string tag(tagIn), cls(clsIn), id(idIn), ps(psIn);
     DefFontSize = styles.DefaultFontSize();
-    if (cls.find('.') != std::string::npos) {
-        // Several classes: the rules of each single class, then those of the whole list.
-        const auto single = SplitClasses(cls);
-        for (std::size_t i = 0; i < single.size(); ++i) {
-            CombineOnce(styles, tag, std::string(single[i]), id, ps,
-                        i + 1 == single.size() ? inlineStyle.get() : nullptr, ancestors);
-        }
-    }
-    CombineOnce(styles, tag, cls, id, ps, inlineStyle.get(), ancestors);
+    CombineRules(styles, tag, cls, id, ps, inlineStyle.get(), ancestors);
     ElemTag = tag;
     ElemClass = cls;
     ElemID = id;
@@ -256,6 +331,7 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
         extra[static_cast<std::size_t>(n++)] = this;
         a.Extra = extra;
         a.ExtraCount = n;
+        temp->Facts = Facts;
         temp->Combine(styles, ElemTag, ElemClass, ElemID, state, {}, ElemInline, a);
         return temp;
     };

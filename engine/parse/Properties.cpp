@@ -324,11 +324,18 @@ void TProperties::Reinherit(const TProperties& parent) {
     CachedFont.reset();
 }
 
-void TProperties::Merge(const TProperties& rule) {
+void TProperties::AttachFacts(TProperties& parent, std::shared_ptr<TElementFacts> facts) {
+    facts->Index = parent.Children.size() + 1;
+    parent.Children.push_back(facts);
+    Facts = std::move(facts);
+}
+
+void TProperties::Merge(const TProperties& rule, const std::bitset<PropCount>* skip) {
     for (int i = 0; i < PropCount; ++i) {
         const auto u = static_cast<std::size_t>(i);
         const TPropValue& v = rule.Props[u];
-        if (!v.IsSet() || (InBoxRange(i) && v.IsIntValue(IntNull))) {
+        if (!v.IsSet() || (InBoxRange(i) && v.IsIntValue(IntNull)) ||
+            (skip != nullptr && skip->test(u))) {
             continue;
         }
         Props[u] = v;

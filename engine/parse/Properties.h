@@ -2,12 +2,14 @@
 // The style record of one element: the 60 properties, where they came from, and what the
 // layout reads from them. Records live on the property stack while their element is open.
 
+#include "engine/parse/ElementFacts.h"
 #include "engine/parse/FeatureFilter.h"
 #include "engine/parse/FontInfo.h"
 #include "engine/parse/FreeList.h"
 #include "engine/parse/StyleTypes.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,8 +109,12 @@ public:
     void Combine(const TStyleList& styles, std::string_view tag, std::string_view cls,
                  std::string_view id, std::string_view pseudo, std::string_view title,
                  std::shared_ptr<const TProperties> inlineStyle, const TAncestors& ancestors);
-    // Merges a rule: every property it sets, marked as assigned here.
-    void Merge(const TProperties& rule);
+    // Merges a rule: every property it sets, marked as assigned here, except those in
+    // `skip`.
+    void Merge(const TProperties& rule, const std::bitset<PropCount>* skip = nullptr);
+    // Makes `facts` this element's and records it as the parent's next element child;
+    // call before Combine.
+    void AttachFacts(TProperties& parent, std::shared_ptr<TElementFacts> facts);
     // After an ancestor was closed out of order: takes again from the new parent every
     // property not assigned on this element.
     void Reinherit(const TProperties& parent);
@@ -168,13 +174,17 @@ public:
     // valid when every ancestor was combined too.
     TFeatureFilter ChainFilter;
     bool ChainFilterValid = false;
+    // For sibling and attribute selectors: this element's facts and its element children's
+    // so far, in order.
+    std::shared_ptr<const TElementFacts> Facts;
+    TElementFactsList Children;
+    // On an inline-style record: the properties declared "!important".
+    std::bitset<PropCount> ImportantInline;
 
 private:
-    void CombineOnce(const TStyleList& styles, const std::string& tag, const std::string& cls,
-                     const std::string& id, const std::string& ps, const TProperties* inlineStyle,
-                     const TAncestors& ancestors);
-    void ApplyContext(const TStyleList& styles, const std::string& tag, const std::string& cls,
-                      const std::string& id, const std::string& ps, const TAncestors& ancestors);
+    void CombineRules(const TStyleList& styles, const std::string& tag, const std::string& cls,
+                      const std::string& id, const std::string& ps, const TProperties* inlineStyle,
+                      const TAncestors& ancestors);
     void MakeLinkFonts(const TStyleList& styles, const TAncestors& ancestors);
     void UpdateLinkFonts(int index);
     void SetColorProp(int index, std::string_view text, TColorValue fallback, bool keepOnFailure);

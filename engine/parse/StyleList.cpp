@@ -126,6 +126,14 @@ void TStyleList::IndexKey(const std::string& key, const TProperties* record) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         rule.Ancestors.push_back(TSimpleSelector::Parse(parts[i]));
     }
+    rule.Specificity = KeySpecificity(rule.FirstText);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string_view part = parts[i];
+        if (i == 0) {
+            part.remove_prefix(digits);
+        }
+        rule.Specificity += KeySpecificity(part);
+    }
     for (const TSimpleSelector& a : rule.Ancestors) {
         rule.Needs.AddTag(a.Tag);
         rule.Needs.AddClasses(a.Class);
@@ -157,10 +165,9 @@ void TStyleList::SortContextRules() const {
     };
     for (TBuckets* buckets : {&TagRules, &ClassRules, &IDRules, &PseudoRules}) {
         for (auto& [key, bucket] : *buckets) {
-            std::stable_sort(bucket.begin(), bucket.end(),
-                             [&](const TContextRule& a, const TContextRule& b) {
-                                 return order(a) < order(b);
-                             });
+            std::stable_sort(
+                bucket.begin(), bucket.end(),
+                [&](const TContextRule& a, const TContextRule& b) { return order(a) < order(b); });
         }
     }
     ContextSorted = true;
@@ -217,6 +224,58 @@ void TStyleList::AddModifyProp(std::string_view selector, std::string_view cssNa
     }
 }
 
+int TStyleList::AddSelectorRule(const TComplexSelector& selector, bool important) {
+    if (RuleCount >= MaxRules || selector.Parts.empty()) {
+        return -1;
+    }
+    ++RuleCount;
+    const int n = static_cast<int>(Selected.size());
+    TSelectorRule rule;
+    rule.Selector = selector;
+    rule.Rule = std::make_unique<TProperties>();
+    rule.Important = important;
+    const TCompoundSelector& subject = selector.Parts.back();
+    if (!subject.ID.empty()) {
+        ByID[subject.ID].push_back(n);
+    } else if (!subject.Classes.empty()) {
+        ByClass[subject.Classes.front()].push_back(n);
+    } else if (!subject.Tag.empty()) {
+        ByTag[subject.Tag].push_back(n);
+    } else {
+        Universal.push_back(n);
+    }
+    for (const TCompoundSelector& part : selector.Parts) {
+        if (!part.Attributes.empty()) {
+            Attributes = true;
+        }
+        for (const TCompoundSelector& inner : part.Not) {
+            Attributes = Attributes || !inner.Attributes.empty();
+        }
+        if (part.Pseudo == "hover") {
+            Hover = true;
+        }
+    }
+    Selected.push_back(std::move(rule));
+    return n;
+}
+
+void TStyleList::SetSelectorProp(int rule, std::string_view cssName, std::string_view value) {
+    if (rule < 0 || static_cast<std::size_t>(rule) >= Selected.size()) {
+        return;
+    }
+    TPropIndex p;
+    if (!PropertyIndex(cssName, p)) {
+        return;
+    }
+    if (p == TPropIndex::Color) {
+        TColorValue c = 0;
+        if (!ColorFromString(value, false, c)) {
+            return;
+        }
+    }
+    Selected[static_cast<std::size_t>(rule)].Rule->Set(p, value);
+}
+
 void TStyleList::AddObject(std::string_view selector, const TProperties& record) {
     AddRecord(selector).Copy(record);
 }
@@ -230,6 +289,13 @@ void TStyleList::Clear() {
     ContextSorted = true;
     IDs.clear();
     Classes.clear();
+    Selected.clear();
+    ByID.clear();
+    ByClass.clear();
+    ByTag.clear();
+    Universal.clear();
+    Attributes = false;
+    ImportedSheets = 0;
     RuleCount = 0;
     SeqNo = 10;
     Hover = false;

@@ -11,6 +11,7 @@
 
 #include "engine/parse/Lengths.h"
 #include "engine/parse/Properties.h"
+#include "engine/parse/Selector.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +28,22 @@ struct TSimpleSelector {
     std::string ID;
     std::string Pseudo;
     static TSimpleSelector Parse(std::string_view text);
+};
+
+// What media queries are asked about: the output and the width of the view in pixels.
+struct TMediaContext {
+    bool Print = false;
+    int Width = 800;
+    int Height = 600;
+};
+
+// A rule whose selector needs more than a text key: combinators other than descendant,
+// attribute tests, the universal selector, ":first-child", ":not()"; and every
+// "!important" declaration, whatever its selector.
+struct TSelectorRule {
+    TComplexSelector Selector;
+    std::unique_ptr<TProperties> Rule;
+    bool Important = false;
 };
 
 struct TDefaultStyleSettings {
@@ -69,6 +86,47 @@ public:
     // Every key that holds records, sorted; for dumps and checks, not for the cascade.
     std::vector<std::string> Keys() const;
 
+    // Makes an empty rule for a parsed selector and returns its number, or -1 past
+    // MaxRules; SetSelectorProp fills it.
+    int AddSelectorRule(const TComplexSelector& selector, bool important);
+    void SetSelectorProp(int rule, std::string_view cssName, std::string_view value);
+    const std::vector<TSelectorRule>& SelectorRules() const { return Selected; }
+    bool HasSelectorRules() const { return !Selected.empty(); }
+    // Whether some selector tests attributes, so elements must keep theirs.
+    bool UsesAttributes() const { return Attributes; }
+    // The selector rules that may match an element, by the subject's ID, classes and tag,
+    // and those whose subject names none of them; `visit` gets each rule's number.
+    template <class F>
+    void ForSelectorCandidates(std::string_view tag, std::string_view classes, std::string_view id,
+                               F&& visit) const {
+        auto bucket = [&](const TRuleIndex& index, std::string_view key) {
+            auto it = index.find(key);
+            if (it != index.end()) {
+                for (int n : it->second) {
+                    visit(n);
+                }
+            }
+        };
+        if (!id.empty()) {
+            bucket(ByID, id);
+        }
+        while (!classes.empty()) {
+            const std::size_t dot = classes.find('.');
+            bucket(ByClass, classes.substr(0, dot));
+            classes = dot == std::string_view::npos ? std::string_view() : classes.substr(dot + 1);
+        }
+        bucket(ByTag, tag);
+        for (int n : Universal) {
+            visit(n);
+        }
+    }
+
+    // Style sheets brought in by "@import" so far; bounded against loops.
+    int ImportedSheets = 0;
+    static constexpr int MaxImportedSheets = 64;
+    // Kept through Clear: it describes the view, not the document.
+    TMediaContext Media;
+
     bool HasHoverRules() const { return Hover; }
     double DefaultFontSize() const { return DefFontSize; }
     const THtmlFontSizes& HtmlFontSizes() const { return FontSizes; }
@@ -85,6 +143,7 @@ public:
         std::vector<TSimpleSelector> Ancestors; // nearest first
         TFeatureFilter Needs;                   // what the ancestors must have between them
         long Sequence = 0;
+        std::uint32_t Specificity = 0;
         const TProperties* Rule = nullptr;
     };
     using TContextBucket = std::vector<TContextRule>;
@@ -116,6 +175,12 @@ private:
     TProperties& Record(std::string_view key);
     TProperties& AddRecord(std::string_view key);
     void IndexKey(const std::string& key, const TProperties* record);
+
+    using TRuleIndex = std::unordered_map<std::string, std::vector<int>, THash, std::equal_to<>>;
+    std::vector<TSelectorRule> Selected;
+    TRuleIndex ByID, ByClass, ByTag;
+    std::vector<int> Universal;
+    bool Attributes = false;
 
     std::unordered_map<std::string, TRecords, THash, std::equal_to<>> Rules;
     mutable TBuckets TagRules, ClassRules, IDRules, PseudoRules;

@@ -1,11 +1,15 @@
 #include "engine/parse/StylePars.h"
 
 #include "engine/parse/HtmlTokenizer.h"
+#include "engine/parse/MediaQuery.h"
 #include "engine/parse/Properties.h"
+#include "engine/parse/Selector.h"
 #include "engine/parse/StyleList.h"
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -23,10 +27,6 @@ bool IsDigit(char c) {
 }
 bool IsNameChar(char c) {
     return IsLetter(c) || IsDigit(c) || c == '-';
-}
-bool IsSelectorChar(char c) {
-    return IsLetter(c) || IsDigit(c) || c == ' ' || c == '#' || c == '-' || c == '.' || c == ':' ||
-           c == '_';
 }
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -85,9 +85,10 @@ private:
 
 class TSheetParser {
 public:
-    TSheetParser(TStyleList& styles, TStyleCharSource& source, bool linked, std::string_view base)
-        : Styles(styles), Source(source), Linked(linked), Base(linked ? base : std::string_view()) {
-    }
+    TSheetParser(TStyleList& styles, TStyleCharSource& source, bool linked, std::string_view base,
+                 const TSheetLoader& loader, int depth)
+        : Styles(styles), Source(source), Linked(linked), Base(linked ? base : std::string_view()),
+          ImportBase(base), Loader(loader), Depth(depth) {}
 
     char Run(char first) {
         Accept(first);
@@ -102,15 +103,17 @@ private:
     }
     void GetCh() { Accept(Raw()); }
 
-    // Makes `c` current, skipping "/* ... */". A comment still open at a '<' or at the
-    // end of the text ends there and delivers what ended it.
+    // Makes `c` current, skipping "/* ... */". A comment still open at the end of the
+    // text ends there; in a page, one still open at a '<' ends there too and delivers the
+    // '<' (the STYLE end tag). A linked sheet has no end tag, so a '<' in its comments is
+    // text like any other.
     void Accept(char c) {
         Ch = c == '\r' ? ' ' : c;
         while (Ch == '/' && Source.Peek() == '*') {
             Source.Next();
             for (;;) {
                 Ch = Raw();
-                if (Ch == 0 || Ch == '<') {
+                if (Ch == 0 || (Ch == '<' && !Linked)) {
                     return;
                 }
                 if (Ch == '*' && Source.Peek() == '/') {
@@ -168,38 +171,80 @@ private:
         }
     }
 
-    bool EndsSelector() const { return Ch == ',' || Ch == '{' || Ch == '<' || Ch == 0; }
+    bool EndsSelector() const { return Ch == '{' || Ch == '<' || Ch == 0; }
+
+    // One selector of a group, as the declarations are stored for it: under a text key
+    // when the rule store can keep it so, otherwise as a parsed selector. Rules for the
+    // parsed form and for "!important" declarations are made on first use.
+    struct TTarget {
+        std::string Key;
+        TComplexSelector Selector;
+        int Normal = -1;
+        int Important = -1;
+    };
 
     void Rule() {
-        std::vector<std::string> keys;
-        for (;;) {
-            std::string selector;
-            while (IsSelectorChar(Ch)) {
-                selector += Ch;
-                GetCh();
-            }
-            if (EndsSelector()) {
-                std::string key = SelectorKey(selector, Styles);
-                if (!key.empty()) {
-                    keys.push_back(std::move(key));
-                }
-            } else {
-                // "ul > li", "a[href]", "*": a selector this engine cannot match is
-                // dropped whole rather than cut down to a broader one.
-                while (!EndsSelector()) {
-                    GetCh();
-                }
-            }
-            if (Ch != ',') {
-                break;
-            }
+        std::string group;
+        while (!EndsSelector()) {
+            group += Ch;
             GetCh();
         }
+        SeenRule = true;
         if (Ch != '{') {
             return;
         }
         GetCh();
-        Declarations(keys);
+        std::vector<TTarget> targets;
+        for (std::string_view text : SplitSelectorGroup(group)) {
+            // "ul:last-child", "p::before": a selector this engine cannot match is dropped
+            // alone, rather than cut down to a broader one.
+            std::optional<TComplexSelector> selector = ParseSelector(text);
+            if (!selector) {
+                continue;
+            }
+            TTarget t;
+            if (selector->Plain) {
+                t.Key = PlainKey(*selector);
+            }
+            t.Selector = std::move(*selector);
+            targets.push_back(std::move(t));
+        }
+        Declarations(targets);
+    }
+
+    // The rule store's text key of a plain selector (see SelectorKey).
+    std::string PlainKey(const TComplexSelector& selector) {
+        std::vector<std::string> parts;
+        for (const TCompoundSelector& c : selector.Parts) {
+            std::string part = c.Tag;
+            std::vector<std::string> classes = c.Classes;
+            std::sort(classes.begin(), classes.end());
+            for (const std::string& cls : classes) {
+                part += '.';
+                part += cls;
+            }
+            if (!c.ID.empty()) {
+                part += '#';
+                part += c.ID;
+            }
+            if (!c.Pseudo.empty()) {
+                part += ':';
+                part += c.Pseudo;
+            }
+            parts.push_back(std::move(part));
+        }
+        if (parts.size() == 1) {
+            return parts[0];
+        }
+        std::string key = parts.back();
+        key += ' ';
+        key += std::to_string(parts.size() - 1);
+        key += Styles.NextSeqNumber();
+        for (std::size_t k = parts.size() - 1; k-- > 0;) {
+            key += parts[k];
+            key += ' ';
+        }
+        return key;
     }
 
     void SkipSpaces() {
@@ -208,7 +253,7 @@ private:
         }
     }
 
-    void Declarations(const std::vector<std::string>& keys) {
+    void Declarations(std::vector<TTarget>& targets) {
         for (;;) {
             SkipSpaces();
             std::string name;
@@ -224,7 +269,14 @@ private:
                     value += Lower(Ch);
                     GetCh();
                 }
-                Store(keys, name, Unquote(TrimAscii(value)));
+                bool important = false;
+                const std::size_t bang = value.rfind('!');
+                if (bang != std::string::npos &&
+                    TrimAscii(std::string_view(value).substr(bang + 1)) == "important") {
+                    important = true;
+                    value.resize(bang);
+                }
+                Store(targets, name, Unquote(TrimAscii(value)), important);
             }
             SkipSpaces();
             if (Ch == ';') {
@@ -243,14 +295,22 @@ private:
         }
     }
 
-    void Store(const std::vector<std::string>& keys, std::string_view name,
-               std::string_view value) {
-        if (name.empty() || keys.empty()) {
+    void Store(std::vector<TTarget>& targets, std::string_view name, std::string_view value,
+               bool important) {
+        if (name.empty() || targets.empty()) {
             return;
         }
         const auto add = [&](std::string_view n, std::string_view v) {
-            for (const auto& key : keys) {
-                Styles.AddModifyProp(key, n, v);
+            for (TTarget& t : targets) {
+                if (!important && !t.Key.empty()) {
+                    Styles.AddModifyProp(t.Key, n, v);
+                    continue;
+                }
+                int& rule = important ? t.Important : t.Normal;
+                if (rule < 0) {
+                    rule = Styles.AddSelectorRule(t.Selector, important);
+                }
+                Styles.SetSelectorProp(rule, n, v);
             }
         };
         if (ExpandShorthand(name, value, Base, add)) {
@@ -263,27 +323,82 @@ private:
         }
     }
 
-    // "@import ...;" is ignored; "@media ... {" is read when it names the screen and
-    // skipped otherwise, nested braces included.
+    // "@import" (before any rule) fetches and reads the sheet it names when its media
+    // hold; "@media ... {" is read when its queries hold and skipped otherwise, nested
+    // braces included, as is every other block at-rule.
     void AtRule(int depth) {
         std::string text;
-        while (Ch != ';' && Ch != '{' && Ch != '<' && Ch != 0) {
-            text += Lower(Ch);
+        char quote = 0;
+        while (Ch != 0 && (quote != 0 || (Ch != ';' && Ch != '{' && Ch != '<'))) {
+            if (quote != 0 && Ch == quote) {
+                quote = 0;
+            } else if (quote == 0 && (Ch == '"' || Ch == '\'')) {
+                quote = Ch;
+            }
+            text += Ch;
             GetCh();
         }
+        const std::string lower = LowerAscii(text);
         if (Ch == ';') {
             GetCh();
+            if (lower.rfind("@import", 0) == 0 && !SeenRule) {
+                Import(std::string_view(text).substr(7));
+            }
             return;
         }
         if (Ch != '{') {
             return;
         }
         GetCh();
-        if (depth < kMaxMediaDepth && text.find("screen") != std::string::npos) {
+        SeenRule = true;
+        if (depth < kMaxMediaDepth && lower.rfind("@media", 0) == 0 &&
+            MediaMatches(std::string_view(lower).substr(6), Styles.Media)) {
             TopLevel(depth + 1, true);
         } else {
             SkipBlock();
         }
+    }
+
+    // "url(x.css) screen", "'x.css'": the sheet and the media it is for.
+    void Import(std::string_view rest) {
+        const std::string spec = TrimAscii(rest);
+        std::string_view s = spec;
+        std::string ref;
+        if (s.size() > 4 && LowerAscii(s.substr(0, 4)) == "url(") {
+            const std::size_t close = s.find(')');
+            if (close == std::string_view::npos) {
+                return;
+            }
+            ref = Unquote(TrimAscii(s.substr(4, close - 4)));
+            s.remove_prefix(close + 1);
+        } else if (!s.empty() && (s[0] == '"' || s[0] == '\'')) {
+            const std::size_t close = s.find(s[0], 1);
+            if (close == std::string_view::npos) {
+                return;
+            }
+            ref = std::string(s.substr(1, close - 1));
+            s.remove_prefix(close + 1);
+        } else {
+            return;
+        }
+        if (ref.empty() || !Loader || Depth + 1 >= MaxImportDepth ||
+            Styles.ImportedSheets >= TStyleList::MaxImportedSheets ||
+            !MediaMatches(s, Styles.Media)) {
+            return;
+        }
+        ++Styles.ImportedSheets;
+        const bool absolute = ref.find("://") != std::string::npos || ref[0] == '/' ||
+                              ref[0] == '\\' || (ref.size() > 1 && ref[1] == ':');
+        const std::string name = SheetEntryName(absolute ? ref : std::string(ImportBase) + ref);
+        std::string sheet;
+        try {
+            if (!Loader(name, sheet)) {
+                return;
+            }
+        } catch (const std::exception&) {
+            return; // an imported sheet that cannot be read leaves the rest as it is
+        }
+        ParseStyleSheetText(Styles, sheet, SheetFolder(name), Loader, Depth + 1);
     }
 
     // A block whose braces never balance ends with the text, or, in a page, at the '<'
@@ -305,27 +420,30 @@ private:
     TStyleCharSource& Source;
     bool Linked;
     std::string_view Base;
+    std::string_view ImportBase;
+    const TSheetLoader& Loader;
+    int Depth;
     char Ch = 0;
     bool BeforeFirst = true;
+    bool SeenRule = false;
 };
 
 } // namespace
 
+// A line break separates like a space: "div\np" is two selectors' worth of words, not
+// "divp".
 char TStyleTextSource::Next() {
-    while (Index < Text.size()) {
+    if (Index < Text.size()) {
         const char c = Text[Index++];
-        if (c != '\n') {
-            return c == '\t' ? ' ' : c;
-        }
+        return c == '\t' || c == '\n' ? ' ' : c;
     }
     return 0;
 }
 
 char TStyleTextSource::Peek() {
-    for (std::size_t i = Index; i < Text.size(); ++i) {
-        if (Text[i] != '\n') {
-            return Text[i] == '\t' ? ' ' : Text[i];
-        }
+    if (Index < Text.size()) {
+        const char c = Text[Index];
+        return c == '\t' || c == '\n' ? ' ' : c;
     }
     return 0;
 }
@@ -374,20 +492,48 @@ std::string SelectorKey(std::string_view selector, TStyleList& styles) {
 }
 
 char ParseStyleSheet(TStyleList& styles, char first, TStyleCharSource& source, bool linked,
-                     std::string_view base) {
-    TSheetParser parser(styles, source, linked, base);
+                     std::string_view base, const TSheetLoader& loader, int depth) {
+    TSheetParser parser(styles, source, linked, base, loader, depth);
     return parser.Run(first);
 }
 
-void ParseStyleSheetText(TStyleList& styles, std::string_view text, std::string_view base) {
-    TStyleTextSource source(text);
+void ParseStyleSheetText(TStyleList& styles, std::string_view text, std::string_view base,
+                         const TSheetLoader& loader, int depth) {
+    std::string normal;
+    normal.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            normal += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            normal += text[i];
+        }
+    }
+    TStyleTextSource source(normal);
     const char first = source.Next();
-    ParseStyleSheet(styles, first, source, true, base);
+    ParseStyleSheet(styles, first, source, true, base, loader, depth);
 }
 
-void ParseStyleElement(TStyleList& styles, THtmlTokenizer& reader) {
+void ParseStyleElement(TStyleList& styles, THtmlTokenizer& reader, const TSheetLoader& loader,
+                       bool apply) {
     TReaderSource source(reader);
-    ParseStyleSheet(styles, reader.Ch(), source, false, {});
+    if (apply) {
+        ParseStyleSheet(styles, reader.Ch(), source, false, {}, loader);
+        return;
+    }
+    TStyleList dropped;
+    ParseStyleSheet(dropped, reader.Ch(), source, false, {});
+}
+
+std::string SheetEntryName(std::string_view href) {
+    return std::string(href.substr(0, href.find_first_of("?#")));
+}
+
+std::string SheetFolder(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
 }
 
 void ParseInlineStyle(std::string_view declarations, TProperties& into) {
@@ -413,10 +559,40 @@ void ParseInlineStyle(std::string_view declarations, TProperties& into) {
             if (end == std::string::npos) {
                 end = s.size();
             }
-            const std::string trimmed = TrimAscii(std::string_view(s).substr(i, end - i));
+            std::string trimmed = TrimAscii(std::string_view(s).substr(i, end - i));
+            bool important = false;
+            const std::size_t bang = trimmed.rfind('!');
+            if (bang != std::string::npos &&
+                TrimAscii(std::string_view(trimmed).substr(bang + 1)) == "important") {
+                important = true;
+                trimmed = TrimAscii(std::string_view(trimmed).substr(0, bang));
+            }
             const std::string_view value = Unquote(trimmed);
             i = end;
-            if (!name.empty() && !ExpandShorthand(name, value, {}, set)) {
+            if (important) {
+                // Which properties the declaration gave, shorthands spread included.
+                auto declare = [&](std::string_view n, std::string_view v) {
+                    TPropIndex p;
+                    if (PropertyIndex(n, p)) {
+                        into.ImportantInline.set(static_cast<std::size_t>(Idx(p)));
+                        if (p == TPropIndex::BorderStyle) {
+                            for (int k = Idx(TPropIndex::BorderTopStyle);
+                                 k <= Idx(TPropIndex::BorderLeftStyle); ++k) {
+                                into.ImportantInline.set(static_cast<std::size_t>(k));
+                            }
+                        } else if (p == TPropIndex::BorderColor) {
+                            for (int k = Idx(TPropIndex::BorderTopColor);
+                                 k <= Idx(TPropIndex::BorderLeftColor); ++k) {
+                                into.ImportantInline.set(static_cast<std::size_t>(k));
+                            }
+                        }
+                    }
+                    into.SetByName(n, v);
+                };
+                if (!name.empty() && !ExpandShorthand(name, value, {}, declare)) {
+                    declare(name, value);
+                }
+            } else if (!name.empty() && !ExpandShorthand(name, value, {}, set)) {
                 into.SetByName(name, value);
             }
         }

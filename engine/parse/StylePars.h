@@ -23,7 +23,7 @@ public:
     virtual char Peek() = 0;
 };
 
-// A sheet fetched on its own (LINK): line feeds are skipped, tabs read as spaces.
+// A sheet fetched on its own (LINK): line feeds and tabs read as spaces.
 class TStyleTextSource : public TStyleCharSource {
 public:
     explicit TStyleTextSource(std::string_view text) : Text(text) {}
@@ -35,19 +35,37 @@ private:
     std::size_t Index = 0;
 };
 
+// Fetches the sheet an "@import" names (query string already removed); false when it
+// cannot be had.
+using TSheetLoader = std::function<bool(const std::string& name, std::string& text)>;
+
+// "@import" reaches this many sheets deep; deeper ones (and loops) are not fetched.
+inline constexpr int MaxImportDepth = 8;
+
 // Reads rules from `source`, whose first character is `first`, until the text ends; a
 // sheet inside a page (linked false) also ends at a '<' that is not a comment wrapper
 // "<!". Returns the character after the sheet (the '<' of the element's end tag, or 0).
-// `base` (linked sheets only) is the folder or URL against which url(...) is resolved.
+// `base` is the folder or URL against which url(...) (linked sheets only) and "@import"
+// are resolved; `loader`, when set, fetches imported sheets.
 char ParseStyleSheet(TStyleList& styles, char first, TStyleCharSource& source, bool linked,
-                     std::string_view base);
+                     std::string_view base, const TSheetLoader& loader = {}, int depth = 0);
 
-// A linked sheet, already fetched, with its line breaks normalised.
-void ParseStyleSheetText(TStyleList& styles, std::string_view text, std::string_view base);
+// A linked sheet, already fetched; CR LF and CR read as line feeds.
+void ParseStyleSheetText(TStyleList& styles, std::string_view text, std::string_view base,
+                         const TSheetLoader& loader = {}, int depth = 0);
 
 // The content of a STYLE element, read through the page reader from the '>' of the start
-// tag; the reader is left on the character after the sheet.
-void ParseStyleElement(TStyleList& styles, THtmlTokenizer& reader);
+// tag; the reader is left on the character after the sheet. With `apply` false the rules
+// are read and dropped (a STYLE whose media do not hold).
+void ParseStyleElement(TStyleList& styles, THtmlTokenizer& reader, const TSheetLoader& loader = {},
+                       bool apply = true);
+
+// A sheet name as requested: the query string and fragment removed ("theme.css?2022.1"
+// is the entry "theme.css").
+std::string SheetEntryName(std::string_view href);
+
+// The folder part of a sheet name, with its trailing separator ("" for none).
+std::string SheetFolder(std::string_view name);
 
 // A STYLE attribute's declarations, set on the record by name (no base: url(...) stays).
 void ParseInlineStyle(std::string_view declarations, TProperties& into);

@@ -11,6 +11,7 @@
 #include "platform/TextCompare.h"
 #include "platform/Timer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,9 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
         if (fileType == ImgType) {
             source = "<img src=\"" + fileName + "\">";
         }
+        // Media queries are asked about the view as it is when the page is read.
+        FSectionList->Styles.Media.Width = std::max(1, Width());
+        FSectionList->Styles.Media.Height = std::max(1, Height());
         result = ParseHtml(source, *FSectionList, events);
     }
     FTitle = result.Title;

@@ -203,9 +203,12 @@ TEST(StyleSheet, InlineStyles) {
     EXPECT_EQ(p[P::PaddingLeft].Text(), "4px");
 
     TProperties important;
-    ParseInlineStyle("color: red !important", important);
-    EXPECT_TRUE(important[P::Color].IsSet());
-    EXPECT_EQ(important[P::Color].AsColor(), clBlack);
+    ParseInlineStyle("color: red !important; margin: 1px ! important; width: 2px", important);
+    EXPECT_EQ(important[P::Color].AsColor(), RGBColor(255, 0, 0));
+    EXPECT_EQ(important[P::MarginLeft].Text(), "1px");
+    EXPECT_TRUE(important.ImportantInline.test(Idx(P::Color)));
+    EXPECT_TRUE(important.ImportantInline.test(Idx(P::MarginLeft)));
+    EXPECT_FALSE(important.ImportantInline.test(Idx(P::Width)));
 
     TProperties junk;
     ParseInlineStyle(":;:: = ;;color", junk);
@@ -216,12 +219,18 @@ TEST(StyleSheet, InlineStyles) {
     }
 }
 
-TEST(StyleSheet, ImportantMakesASheetColourUnreadable) {
+TEST(StyleSheet, ImportantDeclarationsGoToRulesOfTheirOwn) {
     TStyleList styles;
-    ParseStyleSheetText(styles, "p { color: red !important; width: 5px !important }", {});
+    ParseStyleSheetText(styles, "p, div > p { color: red !important; width: 5px }", {});
     ASSERT_NE(styles.First("p"), nullptr);
     EXPECT_FALSE((*styles.First("p"))[P::Color].IsSet());
-    EXPECT_EQ((*styles.First("p"))[P::Width].Text(), "5px !important");
+    EXPECT_EQ((*styles.First("p"))[P::Width].Text(), "5px");
+    // "p" important, "div > p" important, then "div > p" normal.
+    ASSERT_EQ(styles.SelectorRules().size(), 3u);
+    EXPECT_TRUE(styles.SelectorRules()[0].Important);
+    EXPECT_EQ((*styles.SelectorRules()[0].Rule)[P::Color].AsColor(), RGBColor(255, 0, 0));
+    EXPECT_TRUE(styles.SelectorRules()[1].Important);
+    EXPECT_EQ((*styles.SelectorRules()[2].Rule)[P::Width].Text(), "5px");
 }
 
 TEST(StyleSheet, DeepMediaNestingStaysBounded) {

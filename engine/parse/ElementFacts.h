@@ -1,0 +1,36 @@
+#pragma once
+// What sibling and attribute selectors look at in an element, kept while its parent is
+// open: the parent's record holds its children's facts in order, so "h1 + p" and
+// ":first-child" can be answered without a document tree.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+struct TElementFacts {
+    std::string Tag;    // lower-case
+    std::string Class;  // canonical class list ("a.b")
+    std::string ID;     // lower-case
+    std::string Pseudo; // "link" for an anchor with HREF
+    // Attribute names lower-case, values as written.
+    std::vector<std::pair<std::string, std::string>> Attributes;
+    // 1 for the first element child of its parent.
+    std::size_t Index = 0;
+
+    const std::string* Attribute(std::string_view name) const {
+        for (const auto& [n, v] : Attributes) {
+            if (n == name) {
+                return &v;
+            }
+        }
+        return nullptr;
+    }
+};
+
+using TElementFactsList = std::vector<std::shared_ptr<const TElementFacts>>;
+
+} // namespace qv
