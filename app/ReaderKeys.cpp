@@ -55,8 +55,55 @@ std::string_view PageKeyCommand(std::uint16_t key, TShiftState shift) {
     return {};
 }
 
+TToolKey ToolKey(std::uint16_t key, TShiftState shift) {
+    constexpr std::uint16_t keyF3 = VK_F1 + 2;
+    const TShiftState held = Modifiers(shift, false);
+    if (key == keyF3 && held == 0) {
+        return TToolKey::FindNext;
+    }
+    if (key == keyF3 && held == SetOf(ssShift)) {
+        return TToolKey::FindPrevious;
+    }
+    if (held != SetOf(ssCtrl)) {
+        return TToolKey::None;
+    }
+    switch (key) {
+    case 'F':
+        return TToolKey::Find;
+    case 'D':
+        return TToolKey::AddBookmark;
+    case 'B':
+        return TToolKey::Bookmarks;
+    default:
+        return TToolKey::None;
+    }
+}
+
 void TFrmMain::KeyDown(std::uint16_t& key, TShiftState shift) {
     TForm::KeyDown(key, shift);
+    if (const TToolKey tool = ToolKey(key, shift); tool != TToolKey::None && view_ != nullptr) {
+        key = 0;
+        switch (tool) {
+        case TToolKey::Find:
+            ShowFindBar();
+            break;
+        case TToolKey::FindNext:
+            FindAgain(false);
+            break;
+        case TToolKey::FindPrevious:
+            FindAgain(true);
+            break;
+        case TToolKey::AddBookmark:
+            AddBookmark();
+            break;
+        case TToolKey::Bookmarks:
+            ShowBookmarkMenu();
+            break;
+        case TToolKey::None:
+            break;
+        }
+        return;
+    }
     const std::string_view command = WindowKeyCommand(key, shift);
     if (command.empty() || view_ == nullptr) {
         return;

@@ -16,4 +16,15 @@ std::string_view WindowKeyCommand(std::uint16_t key, TShiftState shift);
 // or empty. Edit boxes keep Backspace for themselves.
 std::string_view PageKeyCommand(std::uint16_t key, TShiftState shift);
 
+// Keys of the reader's own tools, wherever the focus is.
+enum class TToolKey : std::uint8_t {
+    None,
+    Find,         // Ctrl+F: the find bar
+    FindNext,     // F3
+    FindPrevious, // Shift+F3
+    AddBookmark,  // Ctrl+D
+    Bookmarks,    // Ctrl+B: the list of bookmarks
+};
+TToolKey ToolKey(std::uint16_t key, TShiftState shift);
+
 } // namespace qv

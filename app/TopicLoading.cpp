@@ -196,6 +196,7 @@ void TFrmMain::VIEWHistoryChange(TComponent*) {
             EnableControl(c, view_->FwdButtonEnabled());
         }
     }
+    PageChanged();
 }
 
 void TFrmMain::ContentTreeChange(TComponent*, const std::string& data) {
@@ -295,8 +296,10 @@ void TFrmMain::SearchListClick(TComponent* sender) {
     const std::string name = docFile_->EntryName(entry);
     SetBusyCursor(true);
     try {
-        LoadTopic(name);
-        SyncTopic(name);
+        if (LoadTopic(name)) {
+            SyncTopic(name);
+            MarkSearchHits();
+        }
     } catch (const std::exception&) {
         // Swallowed: the page shown stays.
     }

@@ -128,6 +128,10 @@ void TFrmMain::ConnectView() {
     add(3, Lang("GOBACK.HINT"));
     add(4, Lang("GONEXT.HINT"));
     add(-1, "-");
+    add(6, Lang("Find in page") + "\tCtrl+F");
+    // Filled with the bookmarks each time the menu opens.
+    add(-2, Lang("Bookmarks"));
+    add(-1, "-");
     add(5, Lang("ABOUT.HINT") + " " + config_.Value("TITLE"));
 }
 
@@ -217,6 +221,8 @@ void TFrmMain::VIEWMenuPopup(TComponent* sender) {
             item->SetEnabled(view_->BackButtonEnabled());
         } else if (item->Tag() == 4) {
             item->SetEnabled(view_->FwdButtonEnabled());
+        } else if (item->Tag() == -2) {
+            FillBookmarkItems(item);
         }
     }
 }
@@ -232,6 +238,7 @@ void TFrmMain::VIEWMenuClick(TComponent* sender) {
     case 3: ExecCommand("GOBACK"); break;
     case 4: ExecCommand("GONEXT"); break;
     case 5: ExecCommand("ABOUT"); break;
+    case 6: ShowFindBar(); break;
     default: break;
     }
 }

@@ -1,11 +1,13 @@
 #include "app/uQVviewMain.h"
 
+#include "app/Bookmarks.h"
 #include "app/CustomDialogs.h"
 #include "app/OneInstance.h"
 #include "app/PasswordCheck.h"
 #include "app/WindowPlacement.h"
 #include "container/QVFile.h"
 #include "engine/view/FramView.h"
+#include "engine/view/PageFind.h"
 #include "navpane/KeywordData.h"
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"

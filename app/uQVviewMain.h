@@ -29,6 +29,9 @@ class TClassRegistry;
 class ThvPanel;
 class TFormControlObj;
 class TOneInstance;
+class TFindBar;
+class TPageFind;
+class TBookmarks;
 
 // Start-up ended after its message was shown: the process ends with status 1.
 // Detail, when there is one, is the cause beneath the message ("cannot open X: no such
@@ -113,6 +116,23 @@ public:
     // Gives the keyboard to the page shown, so that paging keys work at once.
     void FocusTopic();
 
+    // Finding in the topic shown (FindInPage.cpp): the find bar (Ctrl+F), F3 and
+    // Shift+F3, and the marks of the Search page's query in a topic opened from it.
+    void ShowFindBar();
+    void CloseFindBar();
+    void FindAgain(bool backwards);
+    void MarkSearchHits();
+    TFindBar* FindBar() const { return findBar_; }
+    // The finds over all frames of the topic view; none without a topic view.
+    TPageFind* PageFind();
+
+    // Bookmarks of this book (BookmarkCommands.cpp): Ctrl+D keeps the topic and its
+    // place, Ctrl+B lists them; the list is also in the topic's context menu.
+    void AddBookmark();
+    void ShowBookmarkMenu();
+    void GoToBookmark(int index);
+    TBookmarks& Bookmarks();
+
     // The document and command FormCreate takes; set from the command line before.
     void SetStartArguments(const std::string& documentFile, const std::string& command) {
         startFile_ = documentFile;
@@ -153,6 +173,7 @@ public:
 protected:
     // The program ends with its main window, whatever other windows are still open.
     void DoClose(TCloseAction& action) override;
+    void Resize() override;
 
 private:
     [[noreturn]] void Fatal(const std::string& text, const std::string& cause);
@@ -175,6 +196,15 @@ private:
     void PreviewTopic();
     // The contents tree's context menu: print the chapter or the whole book.
     void ConnectChapterPrinting();
+    // Find helpers (FindInPage.cpp).
+    void PlaceFindBar();
+    void FindAsTyped();
+    void ReportFind();
+    std::string FindStatus();
+    // A new page is shown: an open find bar finds its words in it.
+    void PageChanged();
+    // The bookmark entries of a menu: one item per bookmark (BookmarkCommands.cpp).
+    void FillBookmarkItems(TMenuItem* parent);
 
     TOneInstance* singleInstance_ = nullptr;
     bool singleInstanceCheck_ = false;
@@ -209,6 +239,10 @@ private:
     bool dragScrolling_ = false;
     int dragLastY_ = 0;
     TCursor savedCursor_ = crDefault;
+    TFindBar* findBar_ = nullptr;
+    std::unique_ptr<TPageFind> pageFind_;
+    std::unique_ptr<TBookmarks> bookmarks_;
+    TPopupMenu* bookmarkMenu_ = nullptr;
 };
 
 // Registers the main window and its published methods, and every class a template may

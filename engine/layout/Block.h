@@ -50,6 +50,7 @@ public:
     void AddSelectedText(SelTextCount& sink) override;
     int FindForward(int fromIndex, const std::u16string& text, bool matchCase) override;
     int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
+    void FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) override;
     const char* KindName() const override { return "Block"; }
 
     // Paints the border between the border box and the padding box (window coordinates).

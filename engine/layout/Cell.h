@@ -41,6 +41,7 @@ public:
     // the text is compared lower-cased, and the caller passes the pattern lower-cased.
     int FindForward(int fromIndex, const std::u16string& text, bool matchCase);
     int FindBackward(int fromIndex, const std::u16string& text, bool matchCase);
+    void FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits);
     // Adds the children's part of the document's selection to the sink.
     void AddSelectedText(SelTextCount& sink);
 

@@ -76,6 +76,12 @@ int TCellBasic::FindBackward(int fromIndex, const std::u16string& text, bool mat
     return -1;
 }
 
+void TCellBasic::FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) {
+    for (TSectionBase* s : Ptrs(*this)) {
+        s->FindAll(text, matchCase, hits);
+    }
+}
+
 void TCellBasic::AddSelectedText(SelTextCount& sink) {
     if (Document == nullptr || Document->SelStart >= Document->SelEnd) {
         return;
@@ -162,6 +168,12 @@ void TBlock::AddSelectedText(SelTextCount& sink) {
 
 int TBlock::FindForward(int fromIndex, const std::u16string& text, bool matchCase) {
     return DisplayNone ? -1 : MyCell->FindForward(fromIndex, text, matchCase);
+}
+
+void TBlock::FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) {
+    if (!DisplayNone) {
+        MyCell->FindAll(text, matchCase, hits);
+    }
 }
 
 int TBlock::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {

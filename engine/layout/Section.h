@@ -92,6 +92,7 @@ public:
     void AddSelectedText(SelTextCount& sink) override;
     int FindForward(int fromIndex, const std::u16string& text, bool matchCase) override;
     int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
+    void FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) override;
     // Document y of the top of the line holding a character offset of this section.
     int LineTopOf(int offset) const;
 

@@ -51,6 +51,8 @@ int TSectionBase::FindBackward(int, const std::u16string&, bool) {
     return -1;
 }
 
+void TSectionBase::FindAll(const std::u16string&, bool, std::vector<int>&) {}
+
 int TSectionBase::SourcePosOf(int) const {
     return -1;
 }

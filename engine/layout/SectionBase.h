@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -53,6 +54,9 @@ public:
                             int& caretHeight, bool& inText);
     virtual int FindForward(int fromIndex, const std::u16string& text, bool matchCase);
     virtual int FindBackward(int fromIndex, const std::u16string& text, bool matchCase);
+    // Appends the document index of every match, in document order; matches do not
+    // overlap. The pattern comes as FindForward takes it.
+    virtual void FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits);
     virtual int SourcePosOf(int index) const;
     virtual int IndexOfSourcePos(int sourcePosition, bool backwards) const;
     virtual bool IndexToXY(TCanvas& canvas, int index, int& x, int& y);

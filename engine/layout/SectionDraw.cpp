@@ -56,6 +56,9 @@ public:
             SelFrom = Doc.SelStart - S.StartIndex;
             SelTo = Doc.SelEnd - S.StartIndex;
         }
+        if (!Doc.IsCopy && !Doc.Marks.empty()) {
+            FindSectionMarks();
+        }
         if (Doc.ShowDummyCaret && Doc.SelEnd <= Doc.SelStart) {
             Caret = Doc.SelStart - S.StartIndex;
             const int docEnd = Doc.StartIndex + Doc.Length;
@@ -71,6 +74,10 @@ private:
         int To;
     };
     void FindBorderPieces(LineRec& line);
+    void FindSectionMarks();
+    // The document mark holding section position `pos` (Doc.Marks index), or -1; `next`
+    // receives the first mark edge after pos within this section's marks.
+    int MarkAt(int pos, int& next) const;
     // Walks the line's pieces; draws them when `draw`, else only measures the border pieces.
     int Walk(LineRec& line, int baseline, int textTop, bool draw);
     int NextCut(const LineRec& line, int pos, int end) const;
@@ -94,6 +101,9 @@ private:
     int SelTo = INT_MIN;
     int Caret = INT_MIN;
     bool CaretAtEnd = false;
+    // The document's marks that meet this section: Doc.Marks[MarkFirst, MarkLast).
+    std::size_t MarkFirst = 0;
+    std::size_t MarkLast = 0;
     int DrawEnd = 0;
     // Justification: the spaces of the line get Extra / SpaceCount pixels each, the first
     // Extra % SpaceCount of them one more.
@@ -110,8 +120,48 @@ private:
     int CaretPos = INT_MIN; // window x of the caret on this line, once found
 };
 
+void TLinePainter::FindSectionMarks() {
+    const std::vector<TTextMark>& marks = Doc.Marks;
+    const int start = S.StartIndex;
+    const int stop = S.StartIndex + static_cast<int>(S.Buff.size());
+    MarkFirst = static_cast<std::size_t>(
+        std::partition_point(marks.begin(), marks.end(),
+                             [&](const TTextMark& m) { return m.End <= start; }) -
+        marks.begin());
+    MarkLast = static_cast<std::size_t>(
+        std::partition_point(marks.begin() + static_cast<std::ptrdiff_t>(MarkFirst), marks.end(),
+                             [&](const TTextMark& m) { return m.Start < stop; }) -
+        marks.begin());
+}
+
+int TLinePainter::MarkAt(int pos, int& next) const {
+    next = INT_MAX;
+    if (MarkFirst >= MarkLast) {
+        return -1;
+    }
+    const int at = S.StartIndex + pos;
+    const auto first = Doc.Marks.begin() + static_cast<std::ptrdiff_t>(MarkFirst);
+    const auto last = Doc.Marks.begin() + static_cast<std::ptrdiff_t>(MarkLast);
+    const auto m =
+        std::partition_point(first, last, [&](const TTextMark& k) { return k.End <= at; });
+    if (m == last) {
+        return -1;
+    }
+    if (m->Start > at) {
+        next = m->Start - S.StartIndex;
+        return -1;
+    }
+    next = m->End - S.StartIndex;
+    return static_cast<int>(m - Doc.Marks.begin());
+}
+
 int TLinePainter::NextCut(const LineRec& line, int pos, int end) const {
     int cut = std::min(end, pos + MaxPiece);
+    int markEdge = INT_MAX;
+    MarkAt(pos, markEdge);
+    if (markEdge > pos && markEdge < cut) {
+        cut = markEdge;
+    }
     const std::size_t r = RunIndexAt(S, pos);
     if (r + 1 < S.Fonts.Count()) {
         cut = std::min(cut, std::max(pos + 1, S.Fonts[r + 1]->Pos));
@@ -180,6 +230,12 @@ void TLinePainter::DrawText(TFontObj& run, int from, int x, int baseline) {
         Canvas.Brush.Color = color;
         Canvas.Font.SetColor(background != clNone ? ColorToRGB(background)
                                                   : (color ^ 0xFFFFFFu) & 0xFFFFFFu);
+    } else if (int next = 0, mark = MarkAt(from, next); mark >= 0) {
+        // Found text: dark text on a marker colour, the current find stronger.
+        const bool current = mark == Doc.CurrentMark;
+        Canvas.Brush.Style = TBrushStyle::bsSolid;
+        Canvas.Brush.Color = current ? RGBColor(0xFF, 0x96, 0x32) : RGBColor(0xFF, 0xEB, 0x3B);
+        Canvas.Font.SetColor(clBlack);
     } else {
         Canvas.Font.SetColor(color);
         if (background != clNone) {

@@ -294,4 +294,18 @@ int TSection::FindBackward(int fromIndex, const std::u16string& text, bool match
     return pos == std::u16string_view::npos ? -1 : StartIndex + static_cast<int>(pos);
 }
 
+void TSection::FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) {
+    if (Buff.empty() || text.empty()) {
+        return;
+    }
+    // One lowering per section, however many matches it holds.
+    const std::u16string lowered = matchCase ? std::u16string() : LowerSameLength(Buff);
+    const std::u16string_view hay =
+        matchCase ? std::u16string_view(Buff) : std::u16string_view(lowered);
+    for (std::size_t pos = hay.find(text); pos != std::u16string_view::npos;
+         pos = hay.find(text, pos + text.size())) {
+        hits.push_back(StartIndex + static_cast<int>(pos));
+    }
+}
+
 } // namespace qv

@@ -73,6 +73,8 @@ void TSectionList::Clear() {
     BackgroundBitmap.reset();
     BackgroundPos = {};
     SelStart = SelEnd = 0;
+    Marks.clear();
+    CurrentMark = -1;
     ActiveLink = nullptr;
     ActiveImage = nullptr;
     SectionCount = 0;

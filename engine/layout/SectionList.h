@@ -29,6 +29,13 @@ class TWinControl;
 class ThtmlTable;
 struct TTablePartRec;
 
+// Text the reader is shown as found (search hits, find in page): a half-open range of
+// document indices.
+struct TTextMark {
+    int Start = 0;
+    int End = 0;
+};
+
 class TSectionList : public TCell, public TSourcePositionLocator {
 public:
     TSectionList();
@@ -108,6 +115,11 @@ public:
     bool ControlPictures = false;
     int SelStart = 0;
     int SelEnd = 0;
+    // Found text, painted on a marker colour (the selection paints over it, and copying
+    // ignores it). In document order and not overlapping; CurrentMark (-1: none) is the
+    // one the reader stepped to, painted stronger. A new page starts without marks.
+    std::vector<TTextMark> Marks;
+    int CurrentMark = -1;
     std::string PreFontName = "Courier New";
     TColor LinkVisitedColor = RGBColor(0x80, 0, 0x80);
     TColor LinkActiveColor = clBlack;

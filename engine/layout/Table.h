@@ -151,6 +151,7 @@ public:
     bool CharAt(int index, char16_t& ch, TIDObject*& object) override;
     int FindForward(int fromIndex, const std::u16string& text, bool matchCase) override;
     int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
+    void FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) override;
     int SourcePosOf(int index) const override;
     int IndexOfSourcePos(int sourcePosition, bool backwards) const override;
     void AddSelectedText(SelTextCount& sink) override;

@@ -140,6 +140,13 @@ int ThtmlTable::FindForward(int fromIndex, const std::u16string& text, bool matc
     return found;
 }
 
+void ThtmlTable::FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) {
+    EachCell(Rows, [&](TCellObj& c) {
+        c.Cell->FindAll(text, matchCase, hits);
+        return false;
+    });
+}
+
 int ThtmlTable::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {
     int found = -1;
     EachCellBackward(Rows, [&](TCellObj& c) {

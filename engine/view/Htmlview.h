@@ -194,6 +194,18 @@ public:
     int SelStart() const;
     int SelEnd() const;
 
+    // ---- found text (ViewerFind.cpp) ----
+    // Marks every occurrence of the terms and returns how many there are. Without
+    // matchCase, case is ignored. Where occurrences of two terms overlap, the earlier one
+    // is kept. Marks are painted under the selection and go with the page.
+    int MarkText(const std::vector<std::u16string>& terms, bool matchCase);
+    void ClearMarks();
+    int MarkCount() const;
+    int CurrentMark() const;
+    // Makes mark `index` the current one and scrolls it into view when it is not already
+    // in view; an index outside the marks leaves none current.
+    void ShowMark(int index);
+
     // ---- the virtual operations the control adds ----
     virtual void HTMLExtendSelection(int x, int y); // window coordinates of the surface
     virtual void HTMLPaint(TComponent* sender, TCanvas& canvas, const TRect& rect);

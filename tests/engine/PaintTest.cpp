@@ -76,6 +76,40 @@ TEST_F(Paint, SelectedTextShowsInvertedAndTheRestStaysAsItWas) {
     EXPECT_EQ(Count(*picture, TRect{0, 16, 200, 32}, White), 200 * 16);
 }
 
+TEST_F(Paint, FoundTextIsMarkedTheCurrentFindStrongerAndTheSelectionOnTop) {
+    TBodyBlock* body = Body();
+    TSection* s = Text(In(body), u"abcd efgh ijkl");
+    Layout(200);
+    constexpr TColor Marker = RGBColor(0xFF, 0xEB, 0x3B);
+    constexpr TColor Current = RGBColor(0xFF, 0x96, 0x32);
+    const int at = s->StartIndex;
+    doc.Marks = {{at, at + 4}, {at + 5, at + 9}};
+    doc.CurrentMark = 1;
+    auto marked = PaintWindow(200, 16);
+    // "abcd" on the marker, "efgh" on the stronger colour, "ijkl" and the rest untouched.
+    EXPECT_GT(Count(*marked, TRect{0, 0, 32, 16}, Marker), 32 * 16 / 2);
+    EXPECT_GT(Count(*marked, TRect{40, 0, 72, 16}, Current), 32 * 16 / 2);
+    EXPECT_EQ(Count(*marked, TRect{80, 0, 200, 16}, Marker), 0);
+    EXPECT_EQ(Count(*marked, TRect{80, 0, 200, 16}, Current), 0);
+    EXPECT_GT(Count(*marked, TRect{80, 0, 112, 16}, White), 32 * 16 / 2);
+
+    // A selection over a find shows as a selection; the marks stay for the rest.
+    doc.SelStart = at;
+    doc.SelEnd = at + 2;
+    auto selected = PaintWindow(200, 16);
+    EXPECT_EQ(Count(*selected, TRect{0, 0, 16, 16}, Marker), 0);
+    EXPECT_GT(Count(*selected, TRect{0, 0, 16, 16}, Black), 16 * 16 / 2);
+    EXPECT_GT(Count(*selected, TRect{16, 0, 32, 16}, Marker), 16 * 16 / 2);
+
+    // A print copy carries no marks.
+    doc.SelStart = doc.SelEnd = 0;
+    doc.IsCopy = true;
+    auto copy = PaintWindow(200, 16);
+    doc.IsCopy = false;
+    EXPECT_EQ(Count(*copy, TRect{0, 0, 200, 16}, Marker), 0);
+    EXPECT_EQ(Count(*copy, TRect{0, 0, 200, 16}, Current), 0);
+}
+
 TEST_F(Paint, TextBackgroundShowsAndTurnsIntoTheTextColourWhenSelected) {
     TBodyBlock* body = Body();
     TSection* s = Text(In(body), u"abcd efgh");

@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 
 #include <string>
+#include <vector>
 
 namespace qv::testing {
 namespace {
@@ -111,6 +112,36 @@ TEST_F(SelectionFind, FindNeverCrossesSections) {
         const int found = c.Forward ? doc.FindForward(c.From, c.Pattern, c.MatchCase)
                                     : doc.FindBackward(c.From, c.Pattern, c.MatchCase);
         EXPECT_EQ(found, c.Expected);
+    }
+}
+
+TEST_F(SelectionFind, FindAllListsEveryMatchOnceInDocumentOrder) {
+    // Paragraphs, a nested block, table cells and a hidden block; matches do not overlap
+    // and hidden text is never found.
+    Parse("<p>Bee bee</p><div><p>bEE</p></div>"
+          "<table><tr><td>bee</td><td>xbeex</td></tr></table>"
+          "<div style=\"display:none\">bee</div><p>aaaa</p>");
+    struct Case {
+        std::u16string Pattern;
+        bool MatchCase;
+        std::vector<std::u16string> Texts; // what each match reads, in order
+    };
+    const Case cases[] = {
+        {u"bee", false, {u"Bee", u"bee", u"bEE", u"bee", u"bee"}},
+        {u"bee", true, {u"bee", u"bee", u"bee"}},
+        {u"aa", false, {u"aa", u"aa"}}, // "aaaa" holds two, not three
+        {u"zzz", false, {}},
+        {u"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Texts.size() << (c.MatchCase ? " case" : ""));
+        std::vector<int> hits;
+        doc.FindAll(c.Pattern, c.MatchCase, hits);
+        ASSERT_EQ(hits.size(), c.Texts.size());
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            EXPECT_TRUE(i == 0 || hits[i] >= hits[i - 1] + static_cast<int>(c.Pattern.size()));
+            EXPECT_EQ(Selected(hits[i], hits[i] + static_cast<int>(c.Pattern.size())), c.Texts[i]);
+        }
     }
 }
 

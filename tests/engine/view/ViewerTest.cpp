@@ -155,6 +155,36 @@ TEST_F(ViewerTest, AnchorsPositionAndTheSameFileKeepsItsScrollPosition) {
     EXPECT_EQ(viewer->CurrentFile(), "mem.htm");
 }
 
+TEST_F(ViewerTest, MarkedFindsScrollIntoViewAndGoWithThePage) {
+    // "Paragraph number N of the page." sixty times; paragraph 50 alone holds "50".
+    viewer->LoadFromString(Paragraphs(60));
+    // Terms of a query: "of the" overlaps "the page" in every paragraph and comes first.
+    EXPECT_EQ(viewer->MarkText({u"OF THE", u"the page"}, false), 60);
+    EXPECT_EQ(viewer->MarkText({u"OF THE"}, true), 0);
+    EXPECT_EQ(viewer->MarkText({u"number 50", u"", u"zzz"}, false), 1);
+    EXPECT_EQ(viewer->CurrentMark(), -1);
+    EXPECT_EQ(viewer->VScrollBarPosition(), 0) << "marking alone does not scroll";
+
+    viewer->ShowMark(0);
+    EXPECT_EQ(viewer->CurrentMark(), 0);
+    const int y = viewer->VScrollBarPosition();
+    EXPECT_GT(y, 0) << "a find far down the page is scrolled into view";
+    int x = 0;
+    int top = 0;
+    TBitmap measure(1, 1);
+    ASSERT_TRUE(
+        viewer->Document().IndexToXY(measure.Canvas(), viewer->Document().Marks[0].Start, x, top));
+    EXPECT_GE(top, y);
+    EXPECT_LT(top, y + viewer->SurfaceHeight());
+    viewer->ShowMark(0);
+    EXPECT_EQ(viewer->VScrollBarPosition(), y) << "a find in view leaves the page alone";
+    viewer->ShowMark(7);
+    EXPECT_EQ(viewer->CurrentMark(), -1);
+
+    viewer->LoadFromString(Paragraphs(3));
+    EXPECT_EQ(viewer->MarkCount(), 0) << "a new page starts without marks";
+}
+
 TEST_F(ViewerTest, MissingFileRaisesAndLeavesThePageAlone) {
     const std::string a = Write("a.htm", "<p>Hello</p>");
     viewer->LoadFromFile(a);
