@@ -68,11 +68,46 @@ bool TakeFromBudget(TSectionList& doc, const std::string& key, std::int64_t pixe
     return true;
 }
 
+std::uint32_t BigEndian32(std::string_view b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+std::uint32_t LittleEndian32(std::string_view b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+// The pixels a picture's header says it holds, read without decoding it: enough to leave
+// a picture that cannot fit the page's budget undecoded. 0 when the header does not say
+// (the picture is then decoded and counted afterwards). GIF is left to its decoder, which
+// keeps its own bound on frames and pixels.
+std::int64_t DeclaredPixels(std::string_view bytes) {
+    const TImageType kind = KindOfImage(bytes);
+    if (kind == TImageType::Png && bytes.size() >= 24) {
+        return std::int64_t{BigEndian32(bytes, 16)} * BigEndian32(bytes, 20);
+    }
+    if (kind == TImageType::Bmp && bytes.size() >= 26) {
+        // The height is negative for a picture stored top row first.
+        const auto height = static_cast<std::int32_t>(LittleEndian32(bytes, 22));
+        const std::int64_t rows = height < 0 ? -std::int64_t{height} : std::int64_t{height};
+        return std::int64_t{static_cast<std::int32_t>(LittleEndian32(bytes, 18))} * rows;
+    }
+    return 0;
+}
+
 // A picture decoded for the page, or nothing when the page's budget is spent; the budget
-// is looked at before decoding too, so a page past it decodes nothing more.
+// is looked at before decoding too (with the size the picture's header states), so a page
+// past it decodes nothing more and a picture too large for what is left is not decoded.
 TImagePicture DecodeWithinBudget(TSectionList& doc, const std::string& key,
                                  std::string_view bytes) {
-    if (doc.PicturePixels >= doc.MaxPicturePixels) {
+    if (doc.PicturePixels >= doc.MaxPicturePixels ||
+        doc.PicturePixels + std::max<std::int64_t>(DeclaredPixels(bytes), 0) >
+            doc.MaxPicturePixels) {
         return {};
     }
     TImagePicture picture = DecodePicture(bytes);
