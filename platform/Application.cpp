@@ -85,6 +85,17 @@ void TApplication::Initialize(int& argc, char** argv) {
     }
 }
 
+bool EnsureWidgetApplication() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "qv";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 TApplicationScope::TApplicationScope(int& argc, char** argv) {
     Application().Initialize(argc, argv);
 }

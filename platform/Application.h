@@ -65,6 +65,11 @@ public:
     TApplicationScope& operator=(const TApplicationScope&) = delete;
 };
 
+// For a command-line tool that draws with widgets but shows no window: makes the toolkit's
+// application once, for the rest of the process (never destroyed, like the font caches
+// made under it). False when another kind of application is already running.
+bool EnsureWidgetApplication();
+
 // The system's warning sound; a test may install a recorder instead.
 void Beep();
 void SetBeepHandler(std::function<void()> handler);

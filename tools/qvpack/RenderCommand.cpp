@@ -11,7 +11,6 @@
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/MemoryStream.h"
-#include "platform/SystemMetrics.h"
 #include "platform/TextMetrics.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
@@ -112,11 +111,7 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
     // platform: the same loading, picture requests, background and form controls as the
     // reader's window, only painted into a picture.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qvpack";
-    static char* argv[] = {name, nullptr};
-    const TApplicationScope application(argc, argv);
-    if (!WidgetsAvailable()) {
+    if (!EnsureWidgetApplication()) {
         BadInput("render needs a window system (widgets) and none could be started");
     }
     SetScreenPixelsPerInch(96);
