@@ -240,7 +240,9 @@ def main():
     skip = set()
     if (folder / "SKIP").is_file():
         skip = {l.strip() for l in (folder / "SKIP").read_text().splitlines() if l.strip()}
-    pages = sorted(q for q in folder.rglob("*") if q.suffix.lower() in (".html", ".htm")
+    # Folders may be links (a set put together from several places).
+    found = [Path(d) / f for d, _, files in os.walk(folder, followlinks=True) for f in files]
+    pages = sorted(q for q in found if q.suffix.lower() in (".html", ".htm")
                    and not q.name.startswith(".") and str(q.relative_to(folder)) not in skip)
     if args.only:
         pages = [q for q in pages if args.only in str(q)]
