@@ -261,7 +261,8 @@ TEST(SearchIndex, ListsExactlyWhatTheScanLists) {
     withIndex.Index = index.get();
     auto titles = [&](const char* q) {
         V out;
-        for (const auto& r : *SearchTopics(indexed.File(), q, {}, withIndex)) {
+        const auto results = SearchTopics(indexed.File(), q, {}, withIndex);
+        for (const auto& r : *results) {
             out.push_back(r.Title);
         }
         return out;
@@ -272,7 +273,7 @@ TEST(SearchIndex, ListsExactlyWhatTheScanLists) {
                                           "e",
                                           "Gr\xF6\xDF"
                                           "e alt"}));
-    EXPECT_EQ(titles("title"), (V{"head"}));
+    EXPECT_EQ(titles("title"), (V{"Apple page", "head"})); // in a body, and in a head unskipped
     EXPECT_EQ(titles("ab"), (V{"short"}));
 }
 
