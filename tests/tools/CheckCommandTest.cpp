@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,6 +260,15 @@ TEST_F(CheckTest, AFolderOfPagesBuildsIntoABookWithDefaults) {
               std::string::npos);
     book.Close();
     EXPECT_EQ(Qv({"check", P("book"), "--strict"}).Status, 0);
+
+    // And the viewer opens it: start-up runs through to the first topic's picture.
+    const std::string viewer = QV_BINARY_DIR "/bin/qvview";
+    ASSERT_TRUE(fs::exists(viewer)) << "build qvview first";
+    const std::string command = "QT_QPA_PLATFORM=offscreen timeout 120 '" + viewer +
+                                "' --screenshot='" + P("window.png") + "' '" + P("book") +
+                                "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_GT(fs::file_size(P("window.png")), 1000u);
 
     // init writes the same defaults to edit, and keeps what is there.
     const TRun init = Qv({"init", P("pages")});
