@@ -186,8 +186,9 @@ private:
     bool Attribute(TAttributeTest& test) {
         SkipSpaces();
         test.Name = Ident();
-        if (test.Name.empty() || (Pos < Text.size() && Text[Pos] == '|')) {
-            return false;
+        const bool dashMatch = Pos + 1 < Text.size() && Text[Pos] == '|' && Text[Pos + 1] == '=';
+        if (test.Name.empty() || (Pos < Text.size() && Text[Pos] == '|' && !dashMatch)) {
+            return false; // "[svg|href]": namespaces
         }
         SkipSpaces();
         if (Pos >= Text.size()) {

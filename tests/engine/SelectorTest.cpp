@@ -4,6 +4,7 @@
 #include "engine/parse/Selector.h"
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/Htmlsubs.h"
+#include "engine/parse/EngineSettings.h"
 #include "engine/parse/MediaQuery.h"
 #include "engine/parse/StyleList.h"
 #include "engine/parse/StylePars.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
