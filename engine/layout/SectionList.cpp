@@ -101,11 +101,11 @@ int AbsoluteBottom(const TCellBasic& flow) {
     int bottom = 0;
     for (std::size_t i = 0; i < flow.Count(); ++i) {
         const auto* b = dynamic_cast<const TBlock*>(flow[i]);
-        if (b == nullptr || b->DisplayNone || b->Flattened) {
+        if (b == nullptr || b->DisplayNone) {
             continue;
         }
         if (b->IsAbsolute()) {
-            bottom = std::max(bottom, b->PaintBottom);
+            bottom = std::max({bottom, b->PaintBottom, b->MyRect.Bottom});
         }
         bottom = std::max(bottom, AbsoluteBottom(*b->MyCell));
     }

@@ -264,7 +264,7 @@ TEST_F(HtmlParserTest, PreformattedTextKeepsSpacesAndLines) {
     Parse("<pre>a\tb  c\n<b>d</b>\n&lt;e&gt;</pre>after");
     const auto lines = Of<TPreFormated>();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(Text(*lines[0]).substr(0, 6), "a b  c");
+    EXPECT_EQ(Text(*lines[0]).substr(0, 12), "a       b  c"); // the tab reaches column 8
     EXPECT_TRUE(RunAt(u"d")->FontDesc.Bold);
     EXPECT_EQ(Text(*lines[2]).substr(0, 3), "<e>");
     EXPECT_EQ(Text(*Of<TSection>().back()), "after ");
@@ -424,7 +424,7 @@ TEST_F(HtmlParserTest, PlainTextIsOnePreformattedBlock) {
     const auto lines = Of<TPreFormated>();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Text(*lines[0]).substr(0, 10), "line <one>");
-    EXPECT_EQ(Text(*lines[1]).substr(0, 15), " line &amp; two");
+    EXPECT_EQ(Text(*lines[1]).substr(0, 22), "        line &amp; two");
 }
 
 // Large help pages written by others (Python's documentation, in bench/data/) parse to

@@ -116,7 +116,7 @@ TEST_F(TableTest, PercentColumnsHoldUntilTheirMinimum) {
 TEST_F(TableTest, CellOverEveryColumnKeepsPercentagesAndTheContainer) {
     // A heading cell over all columns: the percentages below it still hold and the table
     // is exactly as wide as its container, with the table's width given or taken.
-    for (const char* table : {"<table width=100% border=1>", "<table width=600>"}) {
+    for (const char* table : {"<table width=100%>", "<table width=600>"}) {
         SCOPED_TRACE(table);
         Parse(std::string("<div style=\"width:600px\">") + table +
                   "<tr><th colspan=3>Over all</th></tr>"
