@@ -283,6 +283,13 @@ private:
                 GetCh();
             }
             while (!IsNameChar(Ch) && Ch != '}' && Ch != '<' && Ch != 0) {
+                if (Ch == '{') {
+                    // A nested block inside declarations is junk as a whole: its '}'
+                    // must not close the rule.
+                    GetCh();
+                    SkipBlock();
+                    continue;
+                }
                 GetCh();
             }
             if (Ch == '}') {
