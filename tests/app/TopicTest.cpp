@@ -154,7 +154,8 @@ TEST_F(TopicTest, TheDefaultTopicShowsAtStartWithHistoryButtonsOff) {
     EXPECT_EQ(next->Color(), clBtnFace) << "a disabled list is greyed";
     EXPECT_FALSE(view->NoSelect());
     ASSERT_NE(view->PopupMenu(), nullptr);
-    EXPECT_EQ(view->PopupMenu()->Items()->Count(), 7) << "copy, five commands, separator";
+    EXPECT_EQ(view->PopupMenu()->Items()->Count(), 10)
+        << "copy, four commands, separator, find, bookmarks, separator, about";
 }
 
 TEST_F(TopicTest, ContentsIndexAndSearchShowTopics) {
