@@ -93,27 +93,6 @@ const TMapItem* TSectionList::FindMap(std::string_view name) const {
     return nullptr;
 }
 
-namespace {
-
-// The lowest bottom of the absolutely placed boxes in a flow, nested blocks included:
-// such boxes take no room in the flow, yet the document reaches down to them.
-int AbsoluteBottom(const TCellBasic& flow) {
-    int bottom = 0;
-    for (std::size_t i = 0; i < flow.Count(); ++i) {
-        const auto* b = dynamic_cast<const TBlock*>(flow[i]);
-        if (b == nullptr || b->DisplayNone) {
-            continue;
-        }
-        if (b->IsAbsolute()) {
-            bottom = std::max({bottom, b->PaintBottom, b->MyRect.Bottom});
-        }
-        bottom = std::max(bottom, AbsoluteBottom(*b->MyCell));
-    }
-    return bottom;
-}
-
-} // namespace
-
 int TSectionList::DoLayout(TCanvas* canvas, int y, int width, int availableHeight,
                            int& maxWidth) {
     TLayoutPlace at;
@@ -136,7 +115,7 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     if (Forms && !IsCopy) {
         Forms->FitAll();
     }
-    const int height = std::max(TCell::Layout(at, cursor, maxWidth), AbsoluteBottom(*this) - at.Y);
+    const int height = TCell::Layout(at, cursor, maxWidth);
     if (Forms && !IsCopy) {
         Forms->ApplyTabOrder();
     }
