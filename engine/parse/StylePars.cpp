@@ -368,8 +368,8 @@ private:
 
     // "url(x.css) screen", "'x.css'": the sheet and the media it is for.
     void Import(std::string_view rest) {
-        const std::string spec = TrimAscii(rest);
-        std::string_view s = spec;
+        const std::string importText = TrimAscii(rest);
+        std::string_view s = importText;
         std::string ref;
         if (s.size() > 4 && LowerAscii(s.substr(0, 4)) == "url(") {
             const std::size_t close = s.find(')');
