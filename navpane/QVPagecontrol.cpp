@@ -4,6 +4,7 @@
 #include "navpane/FTSearch.h"
 #include "navpane/QVPictureButton.h"
 #include "navpane/SearchIndex.h"
+#include "navpane/SearchIndexLoader.h"
 #include "navpane/SearchText.h"
 #include "navpane/TreeImageArt.h"
 #include "platform/Button.h"
@@ -107,6 +108,7 @@ void TQVPagecontrol::CreateChildren() {
         SearchTopics();
     };
     searchEdit_->OnChange = [this](TComponent*) {
+        PrefetchSearchIndex();
         if (searchAsYouType_) {
             searchTimer_->SetEnabled(false);
             searchTimer_->SetEnabled(true);
@@ -219,6 +221,9 @@ void TQVPagecontrol::SetTabIndex(int value) {
         return;
     }
     tabIndex_ = value;
+    if (tabIndex_ == kSearchPage) {
+        PrefetchSearchIndex();
+    }
     ShowPage();
     for (int page = 0; page < 3; ++page) {
         if (TQVPictureButton* button = pictureTabs_[static_cast<std::size_t>(page)]) {
@@ -351,6 +356,7 @@ void TQVPagecontrol::SetPictureTab(int page, TQVPictureButton* button) {
 // Operations for the main window
 
 void TQVPagecontrol::SetFile(TQVFile* file) {
+    indexLoader_.reset();
     file_ = file;
     searchIndex_.reset();
     indexLoaded_ = false;
@@ -557,9 +563,25 @@ std::string TQVPagecontrol::BookText(std::string_view bytes) const {
 const TSearchIndex* TQVPagecontrol::SearchIndex() {
     if (!indexLoaded_ && file_ != nullptr) {
         indexLoaded_ = true;
+        if (indexLoader_ != nullptr) {
+            TSearchIndexLoader::TResult read = indexLoader_->Take();
+            indexLoader_.reset();
+            if (read.Opened) {
+                searchIndex_ = std::move(read.Index);
+                return searchIndex_.get();
+            }
+        }
         searchIndex_ = TSearchIndex::Load(*file_);
     }
     return searchIndex_.get();
+}
+
+void TQVPagecontrol::PrefetchSearchIndex() {
+    if (indexLoaded_ || indexLoader_ != nullptr || file_ == nullptr || file_->Mode() != 0 ||
+        file_->FileName().empty() || !file_->EntryExists(kSearchIndexEntry)) {
+        return;
+    }
+    indexLoader_ = std::make_unique<TSearchIndexLoader>(file_->FileName());
 }
 
 void TQVPagecontrol::SetSearchAsYouType(bool value) {

@@ -24,6 +24,7 @@ class TListBox;
 class TQVFile;
 class TQVPictureButton;
 class TSearchIndex;
+class TSearchIndexLoader;
 class TTimer;
 class TTreeNode;
 class TTreeView;
@@ -102,6 +103,9 @@ public:
     void SetRankedResults(bool value) { rankedResults_ = value; }
     // The book's search index, loaded at the first search; null when it has none.
     const TSearchIndex* SearchIndex();
+    // Starts reading the book's search index in the background, so that the first search
+    // need not wait for it. Showing the Search page does this.
+    void PrefetchSearchIndex();
     static constexpr int kSearchPauseMs = 300;
 
     // True while OnKeywordClick reports a keyword the reader moved to with the arrow keys
@@ -179,6 +183,7 @@ private:
     int bookCodePage_ = 0;
     bool keywordsUtf8_ = false;
     std::unique_ptr<TSearchIndex> searchIndex_;
+    std::unique_ptr<TSearchIndexLoader> indexLoader_;
     bool indexLoaded_ = false;
     TTimer* searchTimer_ = nullptr;
     bool searchAsYouType_ = true;

@@ -1,5 +1,6 @@
 #include "navpane/SearchIndex.h"
 #include "navpane/FTSearch.h"
+#include "navpane/SearchIndexLoader.h"
 #include "navpane/SearchText.h"
 #include "platform/CodePage.h"
 #include "tests/navpane/BookFixture.h"
@@ -352,6 +353,31 @@ TEST(SearchIndex, RanksByRelevanceWithSnippets) {
         EXPECT_EQ(titles, (V{"Needle notes", "Beta", "Alpha"}));
         EXPECT_EQ(results->back().Snippet, "one needle among hay");
     }
+}
+
+TEST(SearchIndex, LoadsInTheBackgroundFromItsOwnReadOfTheBook) {
+    IndexedBook indexed(Corpus());
+    IndexedBook plain(Corpus(), false);
+    const auto direct = TSearchIndex::Load(indexed.File());
+    ASSERT_TRUE(direct);
+
+    TSearchIndexLoader loader(indexed.File().FileName());
+    // The window goes on reading the same book meanwhile.
+    EXPECT_NE(indexed.File().ReadEntry("a.htm"), nullptr);
+    TSearchIndexLoader::TResult read = loader.Take();
+    ASSERT_TRUE(read.Opened);
+    ASSERT_TRUE(read.Index);
+    EXPECT_EQ(read.Index->TopicCount(), direct->TopicCount());
+    EXPECT_EQ(read.Index->Candidates("apple"), direct->Candidates("apple"));
+    EXPECT_FALSE(loader.Take().Opened); // once only
+
+    read = TSearchIndexLoader(plain.File().FileName()).Take();
+    EXPECT_TRUE(read.Opened);
+    EXPECT_FALSE(read.Index);
+    // A book that is gone: the caller is told to read the index itself.
+    EXPECT_FALSE(TSearchIndexLoader("/nonexistent/book.qvb").Take().Opened);
+    // Dropped unread (the book closed while it read): waits, then frees what it read.
+    { TSearchIndexLoader dropped(indexed.File().FileName()); }
 }
 
 } // namespace
