@@ -1,7 +1,12 @@
-// A query (the input up to its first newline) searched for in a topic (the rest). Every
-// position the search reports must hold the term, ignoring case, outside a tag start.
+// A query (the input up to its first newline) searched for in a topic (the rest). The
+// search reads the topic as the reader sees it (tags left out, character references
+// decoded, case folded), so a match's source position need not hold the term's bytes
+// ("&gt" is ">"); what must hold is that the text from that position on starts with the
+// term, read the same way in the topic's code page.
 
 #include "navpane/FTSearch.h"
+#include "navpane/SearchText.h"
+#include "platform/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,21 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view topic =
         newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
 
-    const auto& fold = qv::CaseFoldTable();
+    const int codePage = qv::PageCodePage(topic, qv::CP_ACP);
     for (const std::string& term : qv::SplitQuery(query)) {
         const qv::TFTSearch search(term);
-        const std::size_t at = search.FindIn(topic);
+        const std::size_t at = search.FindIn(topic.data(), topic.size(), codePage);
         if (at == qv::TFTSearch::npos) {
             continue;
         }
-        if (at >= topic.size() || term.size() > topic.size() - at) {
+        if (at >= topic.size()) {
             std::abort();
         }
-        for (std::size_t k = 0; k < term.size(); ++k) {
-            if (fold[static_cast<std::uint8_t>(topic[at + k])] !=
-                fold[static_cast<std::uint8_t>(term[k])]) {
-                std::abort();
-            }
+        const std::string_view rest = topic.substr(at);
+        if (search.FindIn(rest.data(), rest.size(), codePage) != 0) {
+            std::abort();
         }
     }
     return 0;
