@@ -1,6 +1,7 @@
 #include "platform/PaintPanel.h"
 
 #include "platform/Canvas.h"
+#include "platform/qt/AccessiblePanel.h"
 #include "platform/qt/WidgetBridge.h"
 
 #include <QDragEnterEvent>
@@ -73,7 +74,16 @@ private:
 } // namespace
 
 TPaintPanel::TPaintPanel(TComponent* owner) : TWinControl(owner, false) {
+    InstallPanelAccessibility();
     SetWidget(new TPaintPanelWidget(this));
+}
+
+void TPaintPanel::AccessTreeChanged() {
+    PanelAccessTreeChanged(Handle());
+}
+
+void TPaintPanel::AccessFocusChanged() {
+    PanelAccessFocusChanged(Handle());
 }
 
 TPaintPanel::~TPaintPanel() {

@@ -4,9 +4,11 @@
 // and drag-and-drop through their own. The owner may capture the mouse while a button is
 // down, and shift the pixels already painted when it scrolls.
 
+#include "platform/AccessNode.h"
 #include "platform/Control.h"
 
 #include <functional>
+#include <utility>
 
 namespace qv {
 
@@ -40,6 +42,19 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
+
+    // What assistive technology reads: the owner's tree of what is drawn and its text by
+    // lines (built when asked, valid until the owner's next change), the document position
+    // at the panel's top left, the selection in document positions, and following a link.
+    std::function<const TAccessNode*()> OnAccessTree;
+    std::function<const TAccessText*()> OnAccessText;
+    std::function<TPoint()> OnAccessOrigin;
+    std::function<std::pair<int, int>()> OnAccessSelection;
+    std::function<void(int linkNumber)> OnAccessActivate;
+    // The owner's tree changed (a new page or layout): the old one's nodes are forgotten.
+    void AccessTreeChanged();
+    // Another node of the tree has the focus (a link reached with Tab).
+    void AccessFocusChanged();
 
     // What a wheel turn does; the window system calls it, tests may too. Returns whether
     // a handler took it.

@@ -7,6 +7,7 @@
 
 #include "engine/layout/HtmlParser.h"
 #include "engine/view/ViewerDocument.h"
+#include "platform/AccessNode.h"
 #include "platform/Colors.h"
 #include "platform/Control.h"
 #include "platform/Exception.h"
@@ -501,8 +502,8 @@ private:
     int FRefreshDelay = -1;
     std::string FRefreshURL;
     bool FBackgroundWaiting = false; // the page background picture comes later
-    int MaxVert = 0;     // document height
-    int ScrollWidth = 0; // document width, capped at 6000
+    int MaxVert = 0;                 // document height
+    int ScrollWidth = 0;             // document width, capped at 6000
     int FHScrollPos = 0;
     int FProgressStart = 75; // layout progress starts here (75 while loading)
 
@@ -524,6 +525,12 @@ private:
     bool FAutoScrolling = false;
     bool FHoverActive = false;
     int FFocusedLink = -1; // link number of the link with the keyboard focus
+
+    // What a screen reader reads, built when it asks and dropped at every change.
+    std::unique_ptr<TAccessNode> FAccessTree;
+    std::unique_ptr<TAccessText> FAccessText;
+    void WireAccessibility();
+    void AccessChanged();
 
     TStringBitmapList* FImageCache = nullptr;
     std::unique_ptr<TStringBitmapList> FOwnedCache;

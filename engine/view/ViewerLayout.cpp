@@ -76,6 +76,7 @@ void THTMLViewer::DoLayout() {
         throw;
     }
     FBusy = wasBusy;
+    AccessChanged();
 }
 
 void THTMLViewer::DoScrollBars() {

@@ -2,8 +2,8 @@
 // cursors, link activation, middle-button panning and the auto-scroll loop, keyboard link
 // focus, and the painting of the surface.
 
-#include "engine/parse/UrlTarget.h"
 #include "engine/layout/FontObj.h"
+#include "engine/parse/UrlTarget.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerForms.h"
 #include "engine/view/ViewerHitTest.h"
@@ -417,6 +417,8 @@ void THTMLViewer::FocusNextLink(bool backwards) {
         ScrollTo(link.Y - SurfaceHeight() / 2);
     }
     FPaintPanel->Invalidate();
+    FAccessTree.reset();
+    FPaintPanel->AccessFocusChanged();
 }
 
 } // namespace qv

@@ -41,6 +41,7 @@ THTMLViewer::THTMLViewer(TComponent* owner)
         HTMLMouseUp(s, b, sh, x, y);
     };
     FPaintPanel->OnDblClick = [this](TComponent*) { HTMLDblClick(); };
+    WireAccessibility();
     FPaintPanel->OnMouseEnter = [this](TComponent*) { FMouseOverSurface = true; };
     FPaintPanel->OnMouseLeave = [this](TComponent*) { FMouseOverSurface = false; };
     FPaintPanel->OnMouseWheel = [this](TComponent*, TShiftState sh, int delta, TPoint p) {
