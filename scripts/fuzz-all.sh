@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target in turn, each for SECONDS (default 300), and appends one line per
-# run to build/fuzz-campaign.txt: target, seconds, inputs tried, inputs per second, coverage
-# and corpus size as libFuzzer last reported them, and whether it stopped on a finding.
+# run to build/fuzz-campaign.txt: target, seconds taken, processor seconds, inputs tried,
+# inputs per second, coverage and corpus size as libFuzzer last reported them, and whether
+# it stopped on a finding.
 #   scripts/fuzz-all.sh [SECONDS] [TARGET...]
 # A run that finds a crash, leak or timeout leaves its input in build/fuzz-crashes/ and the
 # campaign goes on with the next target; the script exits 1 at the end if any run did.
@@ -33,12 +34,14 @@ for target in "${targets[@]}"; do
   cov=$(grep -oE 'cov: [0-9]+' <<<"$last" | cut -d' ' -f2)
   corp=$(grep -oE 'corp: [0-9]+' <<<"$last" | cut -d' ' -f2)
   rate=$(grep -oE 'exec/s: [0-9]+' <<<"$last" | cut -d' ' -f2)
+  cpu=$(grep -oE '^cpu: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   verdict=clean
   if [ $status -ne 0 ]; then
     verdict="FOUND ($(grep -m1 -oE 'ERROR: [A-Za-z]+: [a-z-]+|ALARM: working on the last Unit for [0-9]+ seconds|out-of-memory|runtime error: .*' "$log" | head -1))"
     failed=1
   fi
-  printf '%s\t%ss\t%s runs\t%s/s\tcov %s\tcorpus %s\t%s\n' \
-    "$target" "$took" "${runs:-?}" "${rate:-?}" "${cov:-?}" "${corp:-?}" "$verdict" | tee -a "$summary"
+  printf '%s\t%ss\tcpu %ss\t%s runs\t%s/s\tcov %s\tcorpus %s\t%s\n' \
+    "$target" "$took" "${cpu:-?}" "${runs:-?}" "${rate:-?}" "${cov:-?}" "${corp:-?}" "$verdict" |
+    tee -a "$summary"
 done
 exit $failed

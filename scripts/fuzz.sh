@@ -23,5 +23,13 @@ corpus="$root/build/fuzz-corpus/$target"
 mkdir -p "$corpus" "$root/build/fuzz-crashes"
 saved=()
 [ -d "$root/fuzz/corpus/$target" ] && saved=("$root/fuzz/corpus/$target")
+status=0
 "$dir/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-  -artifact_prefix="$root/build/fuzz-crashes/$target-" "$corpus" "${saved[@]}"
+  -artifact_prefix="$root/build/fuzz-crashes/$target-" "$corpus" "${saved[@]}" || status=$?
+# The processor time the run had (on a busy machine far less than the time it took).
+# `times` must run in this shell: a subshell starts its children's count afresh.
+times_file=$(mktemp)
+times >"$times_file"
+echo "cpu: $(tail -1 "$times_file" | tr 'ms' '  ' | awk '{printf "%.0f", $1*60+$2+$3*60+$4}') s"
+rm -f "$times_file"
+exit $status
