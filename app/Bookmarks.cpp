@@ -1,5 +1,7 @@
 #include "app/Bookmarks.h"
 
+#include "app/ReaderFiles.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,49 +62,10 @@ bool ParseLine(const std::string& line, TBookmark& mark) {
     return !mark.Topic.empty() && mark.Topic.size() <= TBookmarks::kMaxTextBytes;
 }
 
-std::uint64_t Fnv1a(const std::string& text) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 } // namespace
 
 std::filesystem::path BookmarkFile(const std::string& bookPath) {
-    std::filesystem::path base;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        base = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(bookPath, error);
-    if (error) {
-        full = bookPath;
-    }
-    full = full.lexically_normal();
-    // Only plain characters of the book's name go into the file name.
-    std::string stem;
-    for (const char c : full.filename().string()) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
-        if (stem.size() < 64) {
-            stem.push_back(plain ? c : '_');
-        }
-    }
-    while (!stem.empty() && stem.front() == '.') {
-        stem.erase(stem.begin());
-    }
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(Fnv1a(full.string())));
-    return base / "qv" / "bookmarks" / (stem + "-" + hash + ".txt");
+    return ReaderFile(bookPath, "bookmarks");
 }
 
 void TBookmarks::Load() {
@@ -163,41 +126,12 @@ bool TBookmarks::Remove(int index) {
 }
 
 bool TBookmarks::Save() const {
-    if (file_.empty()) {
-        return false;
-    }
-    std::error_code error;
-    const std::filesystem::path folder = file_.parent_path();
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        return false;
-    }
-    // What a reader reads is no one else's business.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
     std::ostringstream text;
     text << kHeader << '\n';
     for (const TBookmark& mark : items_) {
         text << mark.Position << '\t' << mark.Topic << '\t' << mark.Title << '\n';
     }
-    std::filesystem::path temporary = file_;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file_, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return ReplaceReaderFile(file_, text.str());
 }
 
 } // namespace qv

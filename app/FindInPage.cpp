@@ -171,6 +171,10 @@ void TFrmMain::PageChanged() {
 void TFrmMain::Resize() {
     TForm::Resize();
     PlaceFindBar();
+    // Kept for the next start, for a window closed while maximized.
+    if (documentReady_ && WindowState() == wsNormal) {
+        normalBounds_ = BoundsRect();
+    }
 }
 
 } // namespace qv

@@ -201,6 +201,7 @@ void TFrmMain::OpenFile(const std::string& fileName, const std::string& command)
             Fatal(kInvalidData, e.what());
         }
         ApplyViewSettings();
+        RestoreWindowMemory();
         documentReady_ = true;
         defaultTopic_ = config_.Value("CONTENTS");
         if (run.empty()) {
@@ -459,6 +460,7 @@ void TFrmMain::PlayWAV(TMemoryStream* stream, bool play) {
 }
 
 void TFrmMain::CloseFile() {
+    RememberWindow();
     splashForm_.reset();
     PlayWAV(nullptr, false);
     language_.Clear();

@@ -4,9 +4,9 @@
 // FormCreate and OpenFile.
 
 #include "app/ConfigLines.h"
+#include "platform/ControlTypes.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
-#include "platform/ControlTypes.h"
 #include "platform/MemoryStream.h"
 
 #include <cstdint>
@@ -182,6 +182,10 @@ private:
     std::string TemplateProblem(const std::exception& error) const;
     void ReadTemplate();
     void PlaceWindow();
+    // The reader's own placement, pane width and text size for this book, over the
+    // template's (WindowMemory.h); and writing them back when the book closes.
+    void RestoreWindowMemory();
+    void RememberWindow();
     void LoadIcon();
     void ShowSplash();
     void ApplyCharset();
@@ -233,6 +237,8 @@ private:
     bool opening_ = false;
     bool defaultShown_ = false;
     bool documentReady_ = false;
+    // The window's bounds when last not maximized, kept for the next start.
+    TRect normalBounds_;
     std::unique_ptr<TForm> splashForm_;
     std::unique_ptr<TMemoryStream> soundBuffer_;
     std::string lastCommand_;

@@ -7,6 +7,7 @@
 #include "navpane/SearchIndexLoader.h"
 #include "navpane/SearchText.h"
 #include "navpane/TreeImageArt.h"
+#include "platform/AccessName.h"
 #include "platform/Button.h"
 #include "platform/CodePage.h"
 #include "platform/Edit.h"
@@ -238,6 +239,12 @@ void TQVPagecontrol::ShowPage() {
     if (tabIndex_ < 0 || !Visible()) {
         return;
     }
+    // Screen readers name the lists and word boxes by the pane's own texts.
+    SetAccessibleName(*contentTree_, captions_[kContentsPage]);
+    SetAccessibleName(*indexEdit_, keywordPrompt_);
+    SetAccessibleName(*indexList_, captions_[kIndexPage]);
+    SetAccessibleName(*searchEdit_, captions_[kSearchPage]);
+    SetAccessibleName(*searchList_, resultPrompt_);
     contentTree_->SetVisible(tabIndex_ == kContentsPage);
     indexEdit_->SetVisible(tabIndex_ == kIndexPage);
     indexList_->SetVisible(tabIndex_ == kIndexPage);

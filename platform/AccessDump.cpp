@@ -45,6 +45,8 @@ const char* RoleName(QAccessible::Role role) {
         return "separator";
     case QAccessible::ScrollBar:
         return "scrollbar";
+    case QAccessible::Tree:
+        return "tree";
     default:
         return "object";
     }

@@ -410,6 +410,58 @@ void TCanvas::SetTextJustification(int extra, int breakCount) {
     breakRemainder_ = extra % breakCount;
 }
 
+namespace {
+
+// Scripts whose letters change shape with their neighbours or run right to left. Their
+// runs go to Qt's text layout whole, which joins the letters and puts right-to-left text
+// in reading order; every other script is drawn glyph by glyph at the advances the page
+// was laid out with.
+bool NeedsShaping(std::u16string_view text) {
+    for (const char16_t c : text) {
+        if ((c >= 0x0590 && c <= 0x08FF) || // Hebrew, Arabic, Syriac, Thaana, N'Ko, ...
+            (c >= 0x0900 && c <= 0x0DFF) || // the Indic scripts
+            (c >= 0x0F00 && c <= 0x109F) || // Tibetan, Myanmar
+            (c >= 0x1780 && c <= 0x17FF) || // Khmer
+            (c >= 0xFB1D && c <= 0xFDFF) || // Hebrew and Arabic presentation forms
+            (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x200E && c <= 0x200F) ||
+            (c >= 0x202A && c <= 0x202E)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The run as Qt draws it: the page's placeholder characters for pictures and controls
+// are blanks.
+QString ShapedRunText(std::u16string_view text) {
+    QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    for (QChar& c : s) {
+        if (c.unicode() < 0x20) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return s;
+}
+
+// Underline and strike-out of a run drawn from `left` on `baseline`.
+void DrawTextLines(QPainter& p, const TQtFace& q, TFontStyles style, const QColor& color, int left,
+                   int baseline, int width) {
+    if ((style & (fsUnderline | fsStrikeOut)) == 0 || width <= 0) {
+        return;
+    }
+    const int thickness = std::max(1, static_cast<int>(std::lround(q.Metrics.lineWidth())));
+    if ((style & fsUnderline) != 0) {
+        const int under = std::max(1, static_cast<int>(std::lround(q.Metrics.underlinePos())));
+        p.fillRect(QRect(left, baseline + under, width, thickness), color);
+    }
+    if ((style & fsStrikeOut) != 0) {
+        const int strike = static_cast<int>(std::lround(q.Metrics.strikeOutPos()));
+        p.fillRect(QRect(left, baseline - strike, width, thickness), color);
+    }
+}
+
+} // namespace
+
 void TCanvas::TextOut(int x, int y, std::u16string_view text) {
     DrawText(x, y, 0, nullptr, text, nullptr);
 }
@@ -497,6 +549,17 @@ void TCanvas::DrawText(int x, int y, unsigned options, const TRect* rect, std::u
     }
     TQtFace& q = face.Qt();
     const QColor color = ToQColor(Font.Color());
+    if (NeedsShaping(text)) {
+        QFont font = q.Font;
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        p->setFont(font);
+        p->setPen(color);
+        p->drawText(QPointF(left, baseline), ShapedRunText(text));
+        DrawTextLines(*p, q, Font.Style(), color, left, baseline, width);
+        p->restore();
+        return;
+    }
     QList<quint32> glyphs;
     QList<QPointF> positions;
     glyphs.reserve(static_cast<qsizetype>(text.size()));
@@ -543,17 +606,7 @@ void TCanvas::DrawText(int x, int y, unsigned options, const TRect* rect, std::u
         for (const auto& f : fallbacks)
             p->drawText(QPointF(left + f.X, baseline), QString::fromUcs4(&f.CodePoint, 1));
     }
-    if ((Font.Style() & (fsUnderline | fsStrikeOut)) != 0 && width > 0) {
-        const int thickness = std::max(1, static_cast<int>(std::lround(q.Metrics.lineWidth())));
-        if ((Font.Style() & fsUnderline) != 0) {
-            const int under = std::max(1, static_cast<int>(std::lround(q.Metrics.underlinePos())));
-            p->fillRect(QRect(left, baseline + under, width, thickness), color);
-        }
-        if ((Font.Style() & fsStrikeOut) != 0) {
-            const int strike = static_cast<int>(std::lround(q.Metrics.strikeOutPos()));
-            p->fillRect(QRect(left, baseline - strike, width, thickness), color);
-        }
-    }
+    DrawTextLines(*p, q, Font.Style(), color, left, baseline, width);
     p->restore();
 }
 

@@ -1,6 +1,7 @@
 #include "navpane/ContentsData.h"
 #include "navpane/QVPagecontrol.h"
 #include "navpane/QVPictureButton.h"
+#include "platform/AccessDump.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Button.h"
@@ -328,6 +329,17 @@ TEST_F(PagecontrolTest, AnEmptyKeywordEntryHidesTheIndex) {
     ASSERT_TRUE(file.Open(empty.Path(), 0));
     lonely->SetFile(&file);
     EXPECT_TRUE(lonely->IndexVisible());
+}
+
+TEST_F(PagecontrolTest, ScreenReadersHearWhatEachListAndWordBoxIsFor) {
+    AttachDefaultBook();
+    pane_->ShowSearch();
+    EXPECT_EQ(DumpAccessible(*pane_->ContentTree(), 0).rfind("tree \"Contents\"", 0), 0u)
+        << DumpAccessible(*pane_->ContentTree(), 0);
+    EXPECT_NE(DumpAccessible(*pane_->IndexEdit(), 0).find("\"Type in the keyword to find:\""),
+              std::string::npos);
+    EXPECT_NE(DumpAccessible(*pane_->SearchList(), 0).find("\"Select Topic to display:\""),
+              std::string::npos);
 }
 
 TEST_F(PagecontrolTest, SearchListsMatchingTitlesSorted) {

@@ -268,4 +268,42 @@ TEST(BitmapDrawTest, ResizingKeepsPixelsAndRefusesAbsurdSizes) {
 }
 
 } // namespace
+// Right-to-left and joining scripts are drawn as whole runs: a Hebrew word reads from the
+// right (its first letter drawn rightmost), Arabic letters join unless told not to.
+TEST_F(CanvasTextTest, RightToLeftRunsReadInOrderAndArabicJoins) {
+    TCanvas& c = Canvas();
+    c.Brush.Style = TBrushStyle::bsClear;
+    auto draw = [&](std::u16string_view text) {
+        c.Brush.Color = clWhite;
+        c.Brush.Style = TBrushStyle::bsSolid;
+        c.FillRect(Rect(0, 0, 64, 40));
+        c.Brush.Style = TBrushStyle::bsClear;
+        c.TextOut(4, 2, text);
+        std::vector<TColor> pixels;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                pixels.push_back(c.Pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    draw(u"\u05D1"); // bet alone
+    const TRect bet = InkBox(clWhite);
+    ASSERT_GT(bet.Width(), 0) << "no Hebrew glyphs";
+    const std::vector<TColor> alone = draw(u"\u05D1");
+    const std::vector<TColor> word = draw(u"\u05D0\u05D1"); // alef bet
+    int differing = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < bet.Right; ++x) {
+            differing += alone[static_cast<std::size_t>(y * 64 + x)] !=
+                         word[static_cast<std::size_t>(y * 64 + x)];
+        }
+    }
+    EXPECT_LE(differing, 4) << "bet, the last letter, is drawn leftmost";
+
+    const std::vector<TColor> joined = draw(u"\u0628\u0628");
+    const std::vector<TColor> apart = draw(u"\u0628\u200C\u0628"); // a non-joiner between
+    EXPECT_NE(joined, apart);
+}
+
 } // namespace qv
