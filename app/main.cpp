@@ -7,6 +7,7 @@
 #include "app/CustomDialogs.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
+#include "flash/FlashControl.h"
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
 #include "platform/HeadlessDisplay.h"
@@ -27,6 +28,10 @@ constexpr const char* kUsage =
     "  DOCUMENT  the book to open (default: this program's own file)\n"
     "  COMMAND   what to show first (default: the book's start page)\n"
     "  --screenshot=FILE.png  save a picture of the window after start-up and exit\n";
+
+// How long --screenshot waits for movies' first frames (the player needs about two
+// seconds to start).
+constexpr int kMovieFrameWaitMs = 8000;
 
 // The installed viewer started on its own (from the desktop menu) carries no book of its
 // own; rather than report that, it opens the installed user manual.
@@ -75,6 +80,9 @@ int RunViewer(const std::vector<std::string>& positional, const std::string& scr
     }
     if (!screenshot.empty()) {
         qv::Application().ProcessMessages();
+        // Movies in the topic show their first frame in the picture; one that is slow
+        // to come is not waited for beyond a few seconds.
+        qv::WaitForMovieFrames(kMovieFrameWaitMs);
         if (!form->SaveScreenshot(screenshot)) {
             std::cerr << "qvview: cannot write " << screenshot << "\n";
             return 1;
