@@ -83,8 +83,10 @@ void TFrmMain::VIEWPanelCreate(TComponent*, const std::string&, const std::strin
             movie->SetQuality2(*settings.Quality);
         }
         movie->SetLoop(settings.Loop);
-        TMemoryStream* stream = docFile_ != nullptr ? docFile_->ReadEntry(src) : nullptr;
-        movie->LoadMovieFromStream(0, stream);
+        if (docFile_ == nullptr || !docFile_->EntryExists(src)) {
+            throw EFlashError("the book holds no entry of that name");
+        }
+        movie->LoadMovieFromStream(0, docFile_->ReadEntry(src));
         // A movie the player gives up on later leaves the same framed box.
         movie->OnLoadFailure = [panel](TComponent* sender, const std::string& why) {
             std::cerr << "qvview: movie not shown: " << why << "\n";

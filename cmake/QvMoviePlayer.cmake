@@ -10,6 +10,15 @@ include(GNUInstallDirs)
 add_executable(qvmovie ${PROJECT_SOURCE_DIR}/platform/moviehost/main.cpp)
 target_link_libraries(qvmovie PRIVATE Qt6::WebEngineWidgets)
 set_target_properties(qvmovie PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+# The helper is a thin shell round the web engine, whose own allocator and sandbox do
+# not run under the sanitizers; it is built without them in every flavour.
+foreach(prop COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(opts qvmovie ${prop})
+  if(opts)
+    list(FILTER opts EXCLUDE REGEX "^-fsanitize|^-fno-sanitize")
+    set_target_properties(qvmovie PROPERTIES ${prop} "${opts}")
+  endif()
+endforeach()
 
 if(EXISTS ${QV_RUFFLE_DIR}/ruffle.js)
   file(GLOB QV_RUFFLE_FILES CONFIGURE_DEPENDS

@@ -95,7 +95,8 @@ bool TMovieProcess::Start() {
                 return;
             }
             const char kind = d.pending[0];
-            std::string payload(d.pending.constData() + 5, size);
+            const QByteArray body = d.pending.mid(5, static_cast<qsizetype>(size));
+            std::string payload(body.constData(), static_cast<std::size_t>(body.size()));
             d.pending.remove(0, static_cast<int>(5 + size));
             if (OnMessage) {
                 OnMessage(kind, payload);
