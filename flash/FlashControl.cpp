@@ -234,6 +234,9 @@ bool WaitForMovieFrames(int timeoutMs) {
         return std::any_of(all.begin(), all.end(),
                            [](const TFlashControl* c) { return c->WaitingForPicture(); });
     };
+    if (!waiting()) {
+        return true; // no movie: nothing more to do
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (waiting()) {
         if (std::chrono::steady_clock::now() >= end) {
