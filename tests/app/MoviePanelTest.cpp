@@ -12,6 +12,7 @@
 #include "flash/FlashControl.h"
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapPrintDevice.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Picture.h"
 #include "platform/TemplateText.h"
@@ -209,6 +210,23 @@ TEST_F(MoviePanelTest, TheMovieFromTheBookReachesThePlayerWithItsSettings) {
     TBitmap printed(40, 30);
     form->VIEWPanelPrint(form->View(), panel, &printed);
     EXPECT_EQ(printed.ScanLine(15)[20], kRed);
+}
+
+// The whole page printed through the view: the movie's box holds its picture.
+TEST_F(MoviePanelTest, APrintedPageShowsTheMoviesCurrentPicture) {
+    Open("m.swf", "LOOP=True", SampleMovie());
+    ASSERT_NE(movieWindow, nullptr);
+    TFakePlayer::Last()->Show(kRed);
+    TBitmapPrintDevice device(850, 1100, 100);
+    form->View()->PrintActiveTo(device, 1, 9999);
+    ASSERT_FALSE(device.Pages().empty());
+    const TBitmap& page = *device.Pages().front();
+    int red = 0;
+    for (int y = 0; y < page.Height(); ++y) {
+        red += static_cast<int>(std::count(page.ScanLine(y), page.ScanLine(y) + page.Width(),
+                                           kRed));
+    }
+    EXPECT_GT(red, 100 * 75) << "the picture fills the movie's printed box";
 }
 
 TEST_F(MoviePanelTest, WithoutLoopTheMovieDoesNotLoop) {
