@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -185,6 +186,19 @@ private:
     QHash<QString, QByteArray> cache_;
 };
 
+// A movie comes from a book that anyone may have written: whatever it asks for, the page
+// reaches nothing but our own scheme (and the memory-only URLs the player makes itself).
+class TOfflineOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != kScheme && scheme != "data" && scheme != "blob") {
+            info.block(true);
+        }
+    }
+};
+
 class TMoviePage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
@@ -217,6 +231,7 @@ public:
     TMovieHost(const QString& playerDir) : handler_(playerDir) {
         profile_ = new QWebEngineProfile(this); // off the record: nothing kept on disk
         profile_->installUrlSchemeHandler(kScheme, &handler_);
+        profile_->setUrlRequestInterceptor(&offline_);
         page_ = new TMoviePage(profile_, this);
         page_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
@@ -233,7 +248,8 @@ public:
 
     ~TMovieHost() override {
         view_.setPage(nullptr);
-        delete page_; // before the profile it belongs to
+        delete page_;    // before the profile it belongs to,
+        delete profile_; // and that before the handler and interceptor it uses
     }
 
 private:
@@ -436,6 +452,7 @@ private:
     }
 
     TSchemeHandler handler_;
+    TOfflineOnly offline_;
     QWebEngineProfile* profile_ = nullptr;
     TMoviePage* page_ = nullptr;
     QWebEngineView view_;

@@ -223,8 +223,8 @@ TEST_F(MoviePanelTest, APrintedPageShowsTheMoviesCurrentPicture) {
     const TBitmap& page = *device.Pages().front();
     int red = 0;
     for (int y = 0; y < page.Height(); ++y) {
-        red += static_cast<int>(std::count(page.ScanLine(y), page.ScanLine(y) + page.Width(),
-                                           kRed));
+        red +=
+            static_cast<int>(std::count(page.ScanLine(y), page.ScanLine(y) + page.Width(), kRed));
     }
     EXPECT_GT(red, 100 * 75) << "the picture fills the movie's printed box";
 }
