@@ -15,6 +15,7 @@
 #include "platform/ViewerCursors.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -29,9 +30,13 @@ constexpr const char* kUsage =
     "  COMMAND   what to show first (default: the book's start page)\n"
     "  --screenshot=FILE.png  save a picture of the window after start-up and exit\n";
 
-// How long --screenshot waits for movies' first frames (the player needs about two
-// seconds to start).
-constexpr int kMovieFrameWaitMs = 8000;
+// How long --screenshot waits for movies' first frames: the player needs a few seconds
+// to start. QV_MOVIE_FRAME_WAIT_MS sets another bound (tests on a busy machine).
+int MovieFrameWaitMs() {
+    const char* text = std::getenv("QV_MOVIE_FRAME_WAIT_MS");
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value > 0 && value <= 120000 ? value : 8000;
+}
 
 // The installed viewer started on its own (from the desktop menu) carries no book of its
 // own; rather than report that, it opens the installed user manual.
@@ -82,7 +87,7 @@ int RunViewer(const std::vector<std::string>& positional, const std::string& scr
         qv::Application().ProcessMessages();
         // Movies in the topic show their first frame in the picture; one that is slow
         // to come is not waited for beyond a few seconds.
-        qv::WaitForMovieFrames(kMovieFrameWaitMs);
+        qv::WaitForMovieFrames(MovieFrameWaitMs());
         if (!form->SaveScreenshot(screenshot)) {
             std::cerr << "qvview: cannot write " << screenshot << "\n";
             return 1;

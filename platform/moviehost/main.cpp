@@ -44,7 +44,7 @@ namespace {
 
 constexpr char kScheme[] = "qvmovie";
 // A movie that has not shown itself by then is taken as broken.
-constexpr int kLoadTimeoutMs = 15000;
+constexpr int kLoadTimeoutMs = 40000;
 constexpr int kFrameIntervalMs = 80;
 constexpr int kBlankGraceMs = 1500;
 

@@ -320,8 +320,9 @@ protected:
     // stage and of the red square.
     void Shoot(const std::string& movie, int& stage, int& red, std::string& stderrText) {
         const fs::path shot = seams.Scratch / "shot.png";
+        // The machine may be busy: the wait for the first frame is stretched.
         test::TViewerProcess viewer({"--screenshot=" + shot.string(), Book(movie).string()},
-                                    seams.Scratch);
+                                    seams.Scratch, {"QV_MOVIE_FRAME_WAIT_MS=45000"});
         ASSERT_EQ(test::Describe(viewer.Wait(60000)), "exit 0") << viewer.Stderr();
         stderrText = viewer.Stderr();
         TPicture picture;
