@@ -85,6 +85,9 @@ void TFrmMain::ConnectView() {
                                   const std::string& src, ThvPanel* panel) {
         VIEWPanelCreate(s, name, type, src, panel);
     };
+    view_->OnPanelPrint = [this](TComponent* s, ThvPanel* panel, TBitmap* bitmap) {
+        VIEWPanelPrint(s, panel, bitmap);
+    };
     view_->OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) {
         VIEWKeyDown(s, key, shift);
     };
@@ -133,18 +136,6 @@ void TFrmMain::ConnectView() {
     add(-2, Lang("Bookmarks"));
     add(-1, "-");
     add(5, Lang("ABOUT.HINT") + " " + config_.Value("TITLE"));
-}
-
-void TFrmMain::VIEWPanelCreate(TComponent*, const std::string&, const std::string&,
-                               const std::string&, ThvPanel* panel) {
-    if (panel == nullptr) {
-        return;
-    }
-    // No movie player is hosted: the panel keeps a single-line border, so an empty framed
-    // box marks the place of the movie.
-    panel->SetBevelInner(bvNone);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBorderStyle(bsSingle);
 }
 
 void TFrmMain::VIEWHotSpotTargetClick(TComponent* sender, const std::string& target,

@@ -4,6 +4,7 @@
 #include "app/OneInstance.h"
 #include "app/uQVviewMain.h"
 #include "engine/view/FramView.h"
+#include "flash/FlashControl.h"
 #include "navpane/NavPaneClasses.h"
 #include "platform/ClassRegistry.h"
 #include "platform/StandardClasses.h"
@@ -20,6 +21,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     RegisterNavPaneClasses(registry);
     RegisterFrameViewer(registry);
     RegisterOneInstance(registry);
+    RegisterFlashControl(registry);
     auto main = RegisterClass<TFrmMain, TForm>(registry, "TFrmMain", false);
     main.Method("FormCreate", &TFrmMain::FormCreate);
     main.Method("FormDestroy", &TFrmMain::FormDestroy);
@@ -54,6 +56,7 @@ void RegisterViewerClasses(TClassRegistry& registry) {
     main.Method("VIEWKeyDown", &TFrmMain::VIEWKeyDown);
     main.Method("ExecuteScript", &TFrmMain::ExecuteScript);
     main.Method("VIEWPanelCreate", &TFrmMain::VIEWPanelCreate);
+    main.Method("VIEWPanelPrint", &TFrmMain::VIEWPanelPrint);
     main.Method("VIEWMouseDown", &TFrmMain::VIEWMouseDown);
     main.Method("VIEWMouseMove", &TFrmMain::VIEWMouseMove);
     main.Method("VIEWMouseUp", &TFrmMain::VIEWMouseUp);

@@ -7,6 +7,7 @@
 #include "app/CustomDialogs.h"
 #include "app/uQVviewMain.h"
 #include "container/QVFile.h"
+#include "flash/FlashControl.h"
 #include "platform/Application.h"
 #include "platform/ClassRegistry.h"
 #include "platform/HeadlessDisplay.h"
@@ -14,6 +15,7 @@
 #include "platform/ViewerCursors.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +29,14 @@ constexpr const char* kUsage =
     "  DOCUMENT  the book to open (default: this program's own file)\n"
     "  COMMAND   what to show first (default: the book's start page)\n"
     "  --screenshot=FILE.png  save a picture of the window after start-up and exit\n";
+
+// How long --screenshot waits for movies' first frames: the player needs a few seconds
+// to start. QV_MOVIE_FRAME_WAIT_MS sets another bound (tests on a busy machine).
+int MovieFrameWaitMs() {
+    const char* text = std::getenv("QV_MOVIE_FRAME_WAIT_MS");
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value > 0 && value <= 120000 ? value : 8000;
+}
 
 // The installed viewer started on its own (from the desktop menu) carries no book of its
 // own; rather than report that, it opens the installed user manual.
@@ -75,6 +85,9 @@ int RunViewer(const std::vector<std::string>& positional, const std::string& scr
     }
     if (!screenshot.empty()) {
         qv::Application().ProcessMessages();
+        // Movies in the topic show their first frame in the picture; one that is slow
+        // to come is not waited for beyond a few seconds.
+        qv::WaitForMovieFrames(MovieFrameWaitMs());
         if (!form->SaveScreenshot(screenshot)) {
             std::cerr << "qvview: cannot write " << screenshot << "\n";
             return 1;

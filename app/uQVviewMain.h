@@ -27,6 +27,7 @@ class TStatusBar;
 class TTimer;
 class TClassRegistry;
 class ThvPanel;
+class TBitmap;
 class TFormControlObj;
 class TOneInstance;
 class TFindBar;
@@ -93,9 +94,12 @@ public:
     void VIEWMenuPopup(TComponent* sender);
     void VIEWMenuClick(TComponent* sender);
     void VIEWKeyDown(TComponent* sender, std::uint16_t& key, TShiftState shift);
-    // An embedded movie's panel. Without a movie player it stays a framed empty box.
+    // An embedded movie's panel (MoviePanels.cpp): a movie window loaded from the book,
+    // or a framed empty box when there is no player or the movie cannot play. Printed,
+    // a movie shows its current picture.
     void VIEWPanelCreate(TComponent* sender, const std::string& name, const std::string& type,
                          const std::string& src, ThvPanel* panel);
+    void VIEWPanelPrint(TComponent* sender, ThvPanel* panel, TBitmap* bitmap);
     void ExecuteScript(TComponent* sender, const std::string& name, const std::string& language,
                        const std::string& script);
 
