@@ -1,5 +1,6 @@
 // qvpack import (PROJECT.hhp | FILE.chm) -o SRC_DIR: existing HTML Help as a source folder.
 
+#include "tools/qvpack/BookDefaults.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/FileUtil.h"
@@ -81,7 +82,10 @@ int RunImport(const Args& args, std::ostream& out, std::ostream& err) {
     if (progress) {
         err << "\r\x1b[K" << std::flush;
     }
+    // The window and its texts too, so the folder is a whole source to edit and check.
     folder.WriteSourceFile("config.txt", ImportConfigText(result.Settings));
+    folder.WriteSourceFile("mainform.txt", ImportMainFormText(result.Settings));
+    folder.WriteSourceFile("language.txt", DefaultLanguageText());
 
     out << "imported " << TerminalSafe(input) << " into " << TerminalSafe(output) << ": "
         << folder.FilesWritten() << " files\n";
@@ -98,7 +102,7 @@ int RunImport(const Args& args, std::ostream& out, std::ostream& err) {
     if (!result.Settings.DefaultTopic.empty()) {
         out << ", start page " << TerminalSafe(result.Settings.DefaultTopic);
     }
-    out << "\n";
+    out << "\n  mainform.txt, language.txt: the standard window and English texts\n";
     for (const auto& r : folder.Renamed()) {
         out << "  renamed " << TerminalSafe(r)
             << " (the name is the book's own; links to it need the new name)\n";

@@ -11,6 +11,7 @@
 // does not: see the notes each reader adds, and the manual's import page.
 
 #include "tools/qvpack/import/ImportFolder.h"
+#include "tools/qvpack/import/ImportSettings.h"
 
 #include <cstddef>
 #include <filesystem>

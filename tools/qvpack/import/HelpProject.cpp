@@ -29,7 +29,7 @@ std::string Slashes(std::string_view s) {
     return out;
 }
 
-int ShowStateOf(const std::string& field) {
+int NumberOf(const std::string& field) {
     if (field.empty() || field.size() > 9 ||
         !std::all_of(field.begin(), field.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return -1;
@@ -123,7 +123,23 @@ THelpProject ReadHelpProject(std::string_view text) {
             w.Index = Slashes(at(2));
             w.DefaultTopic = Slashes(at(3));
             w.Home = Slashes(at(4));
-            w.ShowState = ShowStateOf(at(15));
+            w.NavWidth = NumberOf(at(10));
+            w.ShowState = NumberOf(at(15));
+            // The position is "[left,top,right,bottom]" in pixels.
+            const std::string position = at(12);
+            if (position.size() > 2 && position.front() == '[' && position.back() == ']') {
+                const auto edges = SplitWindowFields(position.substr(1, position.size() - 2));
+                if (edges.size() == 4) {
+                    const int l = NumberOf(edges[0]);
+                    const int t = NumberOf(edges[1]);
+                    const int r = NumberOf(edges[2]);
+                    const int b = NumberOf(edges[3]);
+                    if (l >= 0 && t >= 0 && r > l && b > t) {
+                        w.Width = r - l;
+                        w.Height = b - t;
+                    }
+                }
+            }
             project.Windows.push_back(std::move(w));
         } else if (section == "files") {
             project.Files.push_back({Slashes(line), number});

@@ -31,7 +31,10 @@ struct THelpWindow {
     std::string Index;
     std::string DefaultTopic;
     std::string Home;
-    int ShowState = -1; // the Windows show command; -1 when not given
+    int NavWidth = -1; // pixels; -1 when not given
+    int Width = -1;    // from the position [left,top,right,bottom]; -1 when not given
+    int Height = -1;
+    int ShowState = -1; // the Windows show command (3: maximized); -1 when not given
 };
 
 struct THelpProjectFile {

@@ -49,24 +49,4 @@ private:
     std::vector<std::string> renamed_;
 };
 
-// What the help says about the book as a whole.
-struct TImportSettings {
-    std::string Title;
-    std::string DefaultTopic; // already a book topic reference
-    std::uint32_t Lcid = 0;
-    bool Maximized = false;
-    bool HasIndex = false;
-};
-
-// The locale number at the start of a "Language" option ("0x409 English (United States)").
-std::uint32_t ParseLcid(std::string_view text);
-// The font character set of the locale's ANSI code page, or -1 for western ones (the
-// viewer's default).
-int CharsetForLcid(std::uint32_t lcid);
-// The ANSI code page of the locale; 0 (the system code page) for western ones.
-int CodePageForLcid(std::uint32_t lcid);
-
-// config.txt for the imported book.
-std::string ImportConfigText(const TImportSettings& settings);
-
 } // namespace qv::pack

@@ -151,6 +151,11 @@ public:
                 for (const auto& ref : ScanPage(html).References) {
                     if (auto target = LocalFileOf(ref.Target, dir); target && Exists(*target)) {
                         Want(*target);
+                    } else if (target) {
+                        // The help had this dead link already; say so before build refuses.
+                        if (missing_++ == 0) {
+                            firstMissing_ = name + " -> " + ref.Target;
+                        }
                     }
                 }
                 folder_.Write(name, html);
@@ -172,7 +177,18 @@ public:
         }
     }
 
+    void NoteMissing(TImportResult& result) const {
+        if (missing_ > 0) {
+            result.Notes.push_back(std::to_string(missing_) +
+                                   " links in the pages lead to files the project does not have "
+                                   "(first: " +
+                                   firstMissing_ + "); qvpack check lists them");
+        }
+    }
+
 private:
+    std::size_t missing_ = 0;
+    std::string firstMissing_;
     fs::path hhp_;
     fs::path root_;
     TImportFolder& folder_;
@@ -218,7 +234,12 @@ TImportResult ImportHelpProject(const fs::path& hhp, TImportFolder& folder,
     };
     const std::string none;
     result.Settings.Lcid = ParseLcid(project.Option("Language"));
-    result.Settings.Maximized = window != nullptr && window->ShowState == 3;
+    if (window != nullptr) {
+        result.Settings.Maximized = window->ShowState == 3;
+        result.Settings.WindowWidth = window->Width;
+        result.Settings.WindowHeight = window->Height;
+        result.Settings.NavWidth = window->NavWidth;
+    }
     const int codePage = CodePageForLcid(result.Settings.Lcid);
     result.Settings.Title =
         BookTextToUtf8(pick({project.Option("Title"), window ? window->Caption : none}), codePage);
@@ -264,6 +285,7 @@ TImportResult ImportHelpProject(const fs::path& hhp, TImportFolder& folder,
     }
 
     reader.CopyAll(progress);
+    reader.NoteMissing(result);
     if (contentsName) {
         WriteContentsFile(contentsBytes, codePage, dirOf(*contentsName), exists, folder, result);
     }

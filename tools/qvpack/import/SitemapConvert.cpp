@@ -140,7 +140,11 @@ std::string SitemapToKeywordsText(const TSitemap& map, const TTopicResolver& res
         previous = depth;
         TLine line;
         line.Depth = depth;
-        const std::string name = e.Param("name");
+        // Sphinx names index entries by "Keyword"; HTML Help Workshop by "Name".
+        std::string name = e.Param("name");
+        if (name.empty()) {
+            name = e.Param("keyword");
+        }
         if (depth == 0) {
             path.clear();
             line.Keyword = name;
@@ -166,14 +170,15 @@ std::string SitemapToKeywordsText(const TSitemap& map, const TTopicResolver& res
     std::size_t unresolved = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TLine& line = lines[i];
-        if (line.Topics.empty() && !line.SeeAlso.empty()) {
+        const bool heading = line.Depth == 0 && i + 1 < lines.size() && lines[i + 1].Depth > 0;
+        // Sphinx marks a keyword that only heads sub-keywords by a "See Also" of itself.
+        if (line.Topics.empty() && !line.SeeAlso.empty() && line.SeeAlso != line.Keyword) {
             if (const auto it = topicsOf.find(line.SeeAlso); it != topicsOf.end()) {
                 line.Topics = it->second;
-            } else {
+            } else if (!heading) {
                 ++unresolved;
             }
         }
-        const bool heading = line.Depth == 0 && i + 1 < lines.size() && lines[i + 1].Depth > 0;
         if (line.Topics.empty() && !heading) {
             continue; // a keyword that leads nowhere would only disappoint in the index
         }

@@ -30,7 +30,8 @@ std::string SitemapToTocText(const TSitemap& map, const TTopicResolver& resolve,
 
 // Top-level entries become keywords, deeper ones sub-keywords of the keyword above them
 // (a third level and beyond is joined to its parent's name with ", "), each leading to
-// all its Locals. A "See Also" entry leads where the keyword it names leads.
+// all its Locals. A "See Also" entry leads where the keyword it names leads. The keyword
+// is the entry's Name, or its Keyword as Sphinx writes it.
 std::string SitemapToKeywordsText(const TSitemap& map, const TTopicResolver& resolve,
                                   TConvertReport& report);
 
