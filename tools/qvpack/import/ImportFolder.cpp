@@ -2,6 +2,7 @@
 
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/FileUtil.h"
+#include "tools/qvpack/HtmlTitle.h"
 #include "tools/qvpack/SpecialEntries.h"
 
 #include <algorithm>
@@ -107,7 +108,44 @@ fs::path TImportFolder::Prepare(const std::string& relative) {
 }
 
 void TImportFolder::Write(const std::string& relative, std::string_view bytes) {
-    WriteWholeFile(Prepare(relative), bytes);
+    const fs::path path = Prepare(relative);
+    WriteWholeFile(path,
+                   IsHtmlFileName(relative) ? FollowRenames(relative, bytes) : std::string(bytes));
+}
+
+std::string TImportFolder::FollowRenames(const std::string& page, std::string_view html) const {
+    std::string up;
+    for (const char c : page) {
+        up += c == '/' ? "../" : "";
+    }
+    std::string text(html);
+    for (auto s = SpecialFilesBegin(); s != SpecialFilesEnd(); ++s) {
+        const std::string from = up + std::string(s->FileName);
+        const std::string to = up + EntryFor(std::string(s->FileName));
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::string out;
+        std::size_t done = 0;
+        for (std::size_t at = lower.find(from); at != std::string::npos;
+             at = lower.find(from, at + from.size())) {
+            // Only a whole attribute value: after a quote or "=", before its end or anchor.
+            const char before = at > 0 ? text[at - 1] : ' ';
+            const std::size_t end = at + from.size();
+            const char after = end < text.size() ? text[end] : ' ';
+            if ((before == '"' || before == '\'' || before == '=') &&
+                std::string_view("\"'#? >\t\r\n").find(after) != std::string_view::npos) {
+                out.append(text, done, at - done);
+                out += to;
+                done = end;
+            }
+        }
+        if (done > 0) {
+            out.append(text, done, std::string::npos);
+            text = std::move(out);
+        }
+    }
+    return text;
 }
 
 void TImportFolder::Copy(const std::string& relative, const fs::path& from) {

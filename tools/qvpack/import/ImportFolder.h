@@ -4,7 +4,8 @@
 // Names come from a help project or a compiled file, which may come from anyone: only
 // plain relative names below the folder are written, and a file at the top whose name
 // the build would take for a special entry (about.htm, config.txt, toc.txt, ...) gets
-// "-topic" before its extension, so it stays a topic.
+// "-topic" before its extension, so it stays a topic; links in the pages to it are
+// changed to follow (only where a whole attribute value names it).
 
 #include <cstddef>
 #include <filesystem>
@@ -43,6 +44,7 @@ public:
 
 private:
     std::filesystem::path Prepare(const std::string& relative);
+    std::string FollowRenames(const std::string& page, std::string_view html) const;
 
     std::filesystem::path root_;
     std::size_t files_ = 0;
