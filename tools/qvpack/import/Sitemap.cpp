@@ -24,6 +24,11 @@ std::string Lower(std::string_view s) {
 
 std::string TrimmedUtf8(std::string_view raw, int codePage) {
     std::string text = Utf16ToUtf8(DecodeHtmlText(raw, codePage));
+    // A value may run over lines, as attribute values do; control characters read as
+    // blanks, and none reaches the contents or the index, whose lines they would break.
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) {
         return {};

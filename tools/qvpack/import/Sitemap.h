@@ -28,7 +28,8 @@ namespace qv::pack {
 
 struct TSitemapParam {
     std::string Name;  // lower-cased
-    std::string Value; // UTF-8, references decoded, blanks at both ends trimmed
+    std::string Value; // UTF-8, references decoded, control characters made blanks, and
+                       // blanks at both ends trimmed
 };
 
 struct TSitemapEntry {

@@ -156,7 +156,7 @@ std::string SitemapToKeywordsText(const TSitemap& map, const TTopicResolver& res
             }
         }
         if (name.empty()) {
-            continue;
+            line.Keyword.clear(); // left out below, with its sub-keywords when it is a main one
         }
         line.Topics = ResolvedTopics(e, resolve, dropped);
         line.SeeAlso = e.Param("see also");
@@ -166,28 +166,43 @@ std::string SitemapToKeywordsText(const TSitemap& map, const TTopicResolver& res
         }
         lines.push_back(std::move(line));
     }
-    std::string out = "# Keywords imported from HTML Help: keyword | topic | topic ...\n";
+    // Resolve "See Also" first: it may name a keyword further down.
     std::size_t unresolved = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        TLine& line = lines[i];
-        const bool heading = line.Depth == 0 && i + 1 < lines.size() && lines[i + 1].Depth > 0;
+    for (TLine& line : lines) {
         // Sphinx marks a keyword that only heads sub-keywords by a "See Also" of itself.
         if (line.Topics.empty() && !line.SeeAlso.empty() && line.SeeAlso != line.Keyword) {
             if (const auto it = topicsOf.find(line.SeeAlso); it != topicsOf.end()) {
                 line.Topics = it->second;
-            } else if (!heading) {
+            } else {
                 ++unresolved;
             }
         }
-        if (line.Topics.empty() && !heading) {
-            continue; // a keyword that leads nowhere would only disappoint in the index
+    }
+    // Each main keyword with its sub-keywords. A keyword that leads nowhere would only
+    // disappoint in the index and is left out; a main keyword without topics of its own
+    // stays, written without a bar, as the heading of sub-keywords that lead somewhere.
+    std::string out = "# Keywords imported from HTML Help: keyword | topic | topic ...\n";
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].Depth > 0) {
+            ++end;
         }
-        out += (line.Depth > 0 ? "    " : "") + EscapeField(line.Keyword);
-        // A heading without topics of its own is written without a bar, so the index
-        // leads from it to its first sub-keyword's topic.
-        out += line.Topics.empty() ? "" : Topics(line.Topics);
-        out += "\n";
-        ++report.Written;
+        const TLine& main = lines[i];
+        std::vector<const TLine*> subs;
+        for (std::size_t k = i + 1; k < end; ++k) {
+            if (!lines[k].Keyword.empty() && !lines[k].Topics.empty()) {
+                subs.push_back(&lines[k]);
+            }
+        }
+        i = end;
+        if (main.Keyword.empty() || (main.Topics.empty() && subs.empty())) {
+            continue;
+        }
+        out += EscapeField(main.Keyword) + Topics(main.Topics) + "\n";
+        for (const TLine* sub : subs) {
+            out += "    " + EscapeField(sub->Keyword) + Topics(sub->Topics) + "\n";
+        }
+        report.Written += 1 + subs.size();
     }
     NoteDropped(dropped, "index", report);
     if (unresolved > 0) {
