@@ -147,15 +147,17 @@ const fs::path& BigProject() {
                 files += name + "\r\n";
             }
         }
-        qv::bench::WriteFile(d / "big.hhc",
-                             Sitemap(qv::bench::ReadFile(BigSource() / "toc.txt"), false));
-        qv::bench::WriteFile(d / "big.hhk",
-                             Sitemap(qv::bench::ReadFile(BigSource() / "keywords.txt"), true));
-        qv::bench::WriteFile(d / "big.hhp",
-                             "[OPTIONS]\r\nContents file=big.hhc\r\nIndex file=big.hhk\r\n"
-                             "Default topic=index.htm\r\nTitle=Big generated manual\r\n"
-                             "Language=0x409 English\r\n\r\n[FILES]\r\n" +
-                                 files);
+        qv::bench::big_book_detail::WriteFile(
+            d / "big.hhc",
+            Sitemap(qv::bench::big_book_detail::ReadFile(BigSource() / "toc.txt"), false));
+        qv::bench::big_book_detail::WriteFile(
+            d / "big.hhk",
+            Sitemap(qv::bench::big_book_detail::ReadFile(BigSource() / "keywords.txt"), true));
+        qv::bench::big_book_detail::WriteFile(
+            d / "big.hhp", "[OPTIONS]\r\nContents file=big.hhc\r\nIndex file=big.hhk\r\n"
+                           "Default topic=index.htm\r\nTitle=Big generated manual\r\n"
+                           "Language=0x409 English\r\n\r\n[FILES]\r\n" +
+                               files);
         return d;
     }();
     return dir;

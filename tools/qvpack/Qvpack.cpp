@@ -63,8 +63,9 @@ usage:
       Turns existing HTML Help into a new source folder for build: the topics, pictures,
       style sheets and other files (only those inside the project folder), the contents
       (.hhc) into toc.txt with its pictures, the index (.hhk) into keywords.txt with
-      sub-keywords, and the title, default topic and language into config.txt. Names
-      that would lead outside the folder are refused; what is left out is listed.
+      sub-keywords, the title, default topic and language into config.txt, and the
+      window's size into mainform.txt. Names that would lead outside the project folder
+      are refused; what is left out is listed.
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";
