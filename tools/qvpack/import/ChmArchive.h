@@ -20,6 +20,9 @@ namespace qv::pack {
 
 // No single file of a help comes near this; a larger claim is damage or a trap.
 inline constexpr std::uint64_t kMaxChmObjectSize = 256u << 20;
+// Nor does a whole help come near this: compressed data can claim far more than the file
+// holds, and an import must not fill the disk.
+inline constexpr std::uint64_t kMaxChmTotalSize = std::uint64_t{2} << 30;
 
 struct TChmSystem {
     std::string ContentsFile;

@@ -60,6 +60,7 @@ TImportResult ImportCompiledHelp(const fs::path& chm, TImportFolder& folder,
     std::size_t refused = 0;
     std::size_t damaged = 0;
     std::size_t done = 0;
+    std::uint64_t total = 0;
     for (const auto& f : archive.Files()) {
         ++done;
         const auto safe = SafeRelativeName(f);
@@ -79,6 +80,10 @@ TImportResult ImportCompiledHelp(const fs::path& chm, TImportFolder& folder,
             ++damaged;
             result.Notes.push_back(f + " cannot be read (damaged or too large); left out");
             continue;
+        }
+        total += bytes->size();
+        if (total > kMaxChmTotalSize) {
+            BadInput(chm.string() + ": the files it holds come to more than 2 GiB; refused");
         }
         folder.Write(*safe, *bytes);
         if (progress) {
