@@ -345,6 +345,9 @@ TEST_F(ImportTest, RefusesNamesThatLeaveTheProjectAndBadInput) {
         EXPECT_EQ(r.Status, c.status) << c.args[1] << "\n" << r.Err;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
     }
+    // A failed import leaves no half folder behind, and never touches one that was there.
+    EXPECT_FALSE(fs::exists(P("o3")));
+    EXPECT_TRUE(fs::exists(P("full/x.htm")));
 }
 
 TEST_F(ImportTest, LocalsNameTopicsFromTheTopOrTheContentsFolder) {

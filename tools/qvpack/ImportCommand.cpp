@@ -67,6 +67,7 @@ int RunImport(const Args& args, std::ostream& out, std::ostream& err) {
     if (kind == TInputKind::Unknown) {
         BadInput(input + ": neither an HTML Help project (.hhp) nor a compiled help file (.chm)");
     }
+    const bool existed = fs::exists(output, ec);
     TImportFolder folder(output);
     TImportProgress progress;
     if (ProgressWanted()) {
@@ -76,9 +77,25 @@ int RunImport(const Args& args, std::ostream& out, std::ostream& err) {
             }
         };
     }
-    TImportResult result = kind == TInputKind::Project
-                               ? ImportHelpProject(input, folder, progress)
-                               : ImportCompiledHelp(input, folder, progress);
+    TImportResult result;
+    try {
+        result = kind == TInputKind::Project ? ImportHelpProject(input, folder, progress)
+                                             : ImportCompiledHelp(input, folder, progress);
+    } catch (...) {
+        // Half a folder is worth nothing and would make the next try refuse the folder.
+        std::error_code ignored;
+        if (existed) {
+            for (const auto& e : fs::directory_iterator(output, ignored)) {
+                fs::remove_all(e.path(), ignored);
+            }
+        } else {
+            fs::remove_all(output, ignored);
+        }
+        if (progress) {
+            err << "\r\x1b[K" << std::flush;
+        }
+        throw;
+    }
     if (progress) {
         err << "\r\x1b[K" << std::flush;
     }
