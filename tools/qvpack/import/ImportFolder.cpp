@@ -119,12 +119,18 @@ std::string TImportFolder::FollowRenames(const std::string& page, std::string_vi
         up += c == '/' ? "../" : "";
     }
     std::string text(html);
+    const auto lowered = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    std::string lower = lowered(text);
     for (auto s = SpecialFilesBegin(); s != SpecialFilesEnd(); ++s) {
         const std::string from = up + std::string(s->FileName);
+        if (lower.find(from) == std::string::npos) {
+            continue; // the usual case: the page names none of them
+        }
         const std::string to = up + EntryFor(std::string(s->FileName));
-        std::string lower = text;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::string out;
         std::size_t done = 0;
         for (std::size_t at = lower.find(from); at != std::string::npos;
@@ -143,6 +149,7 @@ std::string TImportFolder::FollowRenames(const std::string& page, std::string_vi
         if (done > 0) {
             out.append(text, done, std::string::npos);
             text = std::move(out);
+            lower = lowered(text);
         }
     }
     return text;

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <deque>
 #include <set>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,14 @@ public:
     // The file of the project a name stands for, if it is one: a regular file inside
     // the project folder, also after following links.
     std::optional<fs::path> FileOf(const std::string& relative) const {
+        // Pages name the same few files (style sheets, pictures, each other) again and
+        // again; each answer costs several system calls.
+        if (const auto known = fileOf_.find(relative); known != fileOf_.end()) {
+            return known->second;
+        }
+        return fileOf_[relative] = LookUp(relative);
+    }
+    std::optional<fs::path> LookUp(const std::string& relative) const {
         std::error_code ec;
         const fs::path path = root_ / fs::path(relative);
         if (!fs::is_regular_file(path, ec)) {
@@ -187,6 +196,7 @@ public:
     }
 
 private:
+    mutable std::unordered_map<std::string, std::optional<fs::path>> fileOf_;
     std::size_t missing_ = 0;
     std::string firstMissing_;
     fs::path hhp_;
