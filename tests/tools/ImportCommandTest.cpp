@@ -182,7 +182,9 @@ public:
         Write(d + "/index.htm",
               "<html><head><title>Welcome</title><link rel=stylesheet href=\"css/site.css\">"
               "</head><body><h1>Welcome</h1><p><a href=\"guide/install.htm#steps\">Install</a> "
-              "<a href=\"about.htm\">About</a> <img src=\"img/logo.gif\"></p></body></html>");
+              "<a href=\"about.htm\">About</a> <a href=\"my%20notes.htm\">Notes</a> "
+              "<img src=\"img/logo.gif\"></p></body></html>");
+        Write(d + "/my notes.htm", "<html><head><title>Notes</title></head><body></body></html>");
         Write(d + "/guide/install.htm",
               "<html><head><title>Installing</title></head><body><h1>Installing</h1>"
               "<h2 id=\"steps\">Steps</h2><p><a href=\"../index.htm\">Back</a></p></body></html>");
@@ -279,8 +281,9 @@ TEST_F(ImportTest, ProjectBecomesABookWithContentsIndexAndSettings) {
     EXPECT_NE(run.Out.find("renamed about.htm -> about-topic.htm"), std::string::npos) << run.Out;
 
     // The pages, and what they and their style sheet pull in; nothing the project leaves out.
-    for (const char* f : {"index.htm", "guide/install.htm", "about-topic.htm", "css/site.css",
-                          "img/logo.gif", "img/bg.gif", "mainform.txt", "language.txt"}) {
+    for (const char* f :
+         {"index.htm", "guide/install.htm", "about-topic.htm", "my notes.htm", "css/site.css",
+          "img/logo.gif", "img/bg.gif", "mainform.txt", "language.txt"}) {
         EXPECT_TRUE(fs::exists(P("src/") + f)) << f;
     }
     EXPECT_FALSE(fs::exists(P("src/unused.htm")));

@@ -38,6 +38,10 @@ TImportResult ImportCompiledHelp(const std::filesystem::path& chm, TImportFolder
                                  const TImportProgress& progress);
 
 // Shared by both readers.
+
+// "%XX" escapes decoded; a "%" that starts none stays.
+std::string PercentDecoded(std::string_view text);
+
 //
 // A Local of a contents or index file as the book's topic reference: addresses stay as
 // they are; "ms-its:file.chm::/page.htm" and "/page.htm" name a page from the top of the

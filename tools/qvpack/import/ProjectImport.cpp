@@ -118,6 +118,20 @@ public:
         return real;
     }
     bool Exists(const std::string& relative) const { return FileOf(relative).has_value(); }
+    // The project file a link names: as written, or with its "%20"s decoded, as browsers
+    // and HTML Help find it.
+    std::optional<std::string> Existing(const std::string& relative) const {
+        if (Exists(relative)) {
+            return relative;
+        }
+        if (relative.find('%') != std::string::npos) {
+            if (auto decoded = SafeRelativeName(PercentDecoded(relative));
+                decoded && Exists(*decoded)) {
+                return decoded;
+            }
+        }
+        return std::nullopt;
+    }
 
     // A name the project itself gives ([FILES], the contents and index files): one that
     // leaves the folder is refused with a note naming where it stands.
@@ -158,9 +172,13 @@ public:
             if (IsHtmlFileName(name)) {
                 const std::string html = ReadWholeFile(*file);
                 for (const auto& ref : ScanPage(html).References) {
-                    if (auto target = LocalFileOf(ref.Target, dir); target && Exists(*target)) {
-                        Want(*target);
-                    } else if (target) {
+                    const auto target = LocalFileOf(ref.Target, dir);
+                    if (!target) {
+                        continue;
+                    }
+                    if (const auto file = Existing(*target)) {
+                        Want(*file);
+                    } else {
                         // The help had this dead link already; say so before build refuses.
                         if (missing_++ == 0) {
                             firstMissing_ = name + " -> " + ref.Target;
@@ -171,8 +189,10 @@ public:
             } else if (EndsWith(name, ".css")) {
                 const std::string css = ReadWholeFile(*file);
                 for (const auto& ref : StyleSheetReferences(css)) {
-                    if (auto target = LocalFileOf(ref, dir); target && Exists(*target)) {
-                        Want(*target);
+                    if (const auto target = LocalFileOf(ref, dir)) {
+                        if (const auto file = Existing(*target)) {
+                            Want(*file);
+                        }
                     }
                 }
                 folder_.Write(name, css);
@@ -211,8 +231,8 @@ void WantTopicsOf(const std::string& bytes, int codePage, const std::string& bas
                   TProjectReader& reader) {
     for (const auto& entry : ReadSitemap(bytes, codePage).Entries) {
         for (const auto& local : entry.AllParams("local")) {
-            if (auto name = LocalFileOf(local, baseDir); name && reader.Exists(*name)) {
-                reader.Want(*name);
+            if (const auto name = LocalFileOf(local, baseDir); name && reader.Existing(*name)) {
+                reader.Want(*reader.Existing(*name));
             } else if (!local.empty() && local.front() == '/') {
                 if (auto top = SafeRelativeName(local.substr(1)); top && reader.Exists(*top)) {
                     reader.Want(*top);
@@ -289,8 +309,8 @@ TImportResult ImportHelpProject(const fs::path& hhp, TImportFolder& folder,
               window ? window->Home : none});
     if (!start.empty()) {
         result.Settings.DefaultTopic = ResolveLocal(start, "", exists, folder);
-        if (auto name = LocalFileOf(start, ""); name && reader.Exists(*name)) {
-            reader.Want(*name);
+        if (const auto name = LocalFileOf(start, ""); name && reader.Existing(*name)) {
+            reader.Want(*reader.Existing(*name));
         }
     }
 
