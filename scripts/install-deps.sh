@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libxcb1-dev libfontconfig-dev
-  zlib1g-dev libjpeg62-turbo-dev libicu-dev libsodium-dev libqpdf-dev
+  zlib1g-dev libjpeg62-turbo-dev libicu-dev libsodium-dev libqpdf-dev libchm-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# The import tests compile real HTML Help: chmcmd writes .chm files, Sphinx .hhp projects.
+"$root/scripts/install-deps.sh" fp-utils python3-sphinx python3-sphinxcontrib.htmlhelp
 "$root/scripts/build.sh" check
 cd "$root/build/check"
 export QT_QPA_PLATFORM=offscreen

@@ -25,6 +25,7 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err);
 int RunPrint(const Args& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
 int RunInit(const Args& args, std::ostream& out, std::ostream& err);
+int RunImport(const Args& args, std::ostream& out, std::ostream& err);
 
 // Runs a whole command line (without the program name).
 int RunQvpack(const Args& args, std::ostream& out, std::ostream& err);

@@ -59,6 +59,13 @@ usage:
       Writes the built-in defaults as files to start a book from: mainform.txt (a window
       with contents, topic view and Back, Forward, Home and Print buttons), language.txt
       (English texts), config.txt, toc.txt and a first page. Existing files are kept.
+  qvpack import (PROJECT.hhp | FILE.chm) -o SRC_DIR
+      Turns existing HTML Help into a new source folder for build: the topics, pictures,
+      style sheets and other files (only those inside the project folder), the contents
+      (.hhc) into toc.txt with its pictures, the index (.hhk) into keywords.txt with
+      sub-keywords, the title, default topic and language into config.txt, and the
+      window's size into mainform.txt. Names that would lead outside the project folder
+      are refused; what is left out is listed.
 
 Exit status: 0 success, 1 bad input, 2 bad usage.
 )";
@@ -111,6 +118,9 @@ int RunQvpack(const Args& args, std::ostream& out, std::ostream& err) {
         }
         if (args[0] == "init") {
             return RunInit(rest, out, err);
+        }
+        if (args[0] == "import") {
+            return RunImport(rest, out, err);
         }
         Usage("unknown command " + args[0] + " (try qvpack --help)");
     } catch (const CommandError& e) {
