@@ -115,7 +115,8 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     if (Forms && !IsCopy) {
         Forms->FitAll();
     }
-    const int height = TCell::Layout(at, cursor, maxWidth);
+    AbsoluteBottom = 0;
+    const int height = std::max(TCell::Layout(at, cursor, maxWidth), AbsoluteBottom - at.Y);
     if (Forms && !IsCopy) {
         Forms->ApplyTabOrder();
     }

@@ -163,6 +163,12 @@ std::string TProperties::GetFontVariant() const {
     return v.IsText() ? v.Text() : "normal";
 }
 
+TWhiteSpace TProperties::GetWhiteSpace() const {
+    const TPropValue& v = (*this)[TPropIndex::WhiteSpace];
+    const int code = v.IsText() ? 0 : v.AsInt();
+    return code >= 0 && code <= 4 ? static_cast<TWhiteSpace>(code) : TWhiteSpace::Normal;
+}
+
 int TProperties::GetTextTransform() const {
     return (*this)[TPropIndex::TextTransform].AsInt();
 }

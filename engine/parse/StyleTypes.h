@@ -72,8 +72,9 @@ enum class TPropIndex : std::uint8_t {
     BorderCollapse,
     Overflow,
     Display,
+    WhiteSpace,
 };
-inline constexpr int PropCount = 60;
+inline constexpr int PropCount = 61;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);
