@@ -307,6 +307,17 @@ private:
         if (name.empty() || targets.empty()) {
             return;
         }
+        if (name.size() > 2 && name.substr(0, 2) == "--") {
+            Styles.Custom.Set(name, value);
+            return;
+        }
+        std::string substituted;
+        if (value.find("var(") != std::string_view::npos) {
+            if (!Styles.Custom.Substitute(value, substituted)) {
+                return;
+            }
+            value = substituted;
+        }
         const auto add = [&](std::string_view n, std::string_view v) {
             for (TTarget& t : targets) {
                 if (!important && !t.Key.empty()) {
