@@ -74,6 +74,10 @@ constexpr std::array<std::string_view, PropCount> kNames = {
     "overflow",
     "display",
     "white-space",
+    "max-width",
+    "min-width",
+    "max-height",
+    "box-sizing",
 };
 
 constexpr auto kNameIndex = [] {

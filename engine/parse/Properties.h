@@ -148,6 +148,9 @@ public:
     int GetTextIndent(bool& isPercent) const;
     TBackground GetBackground() const;
     TBoxValues GetBoxValues(int baseWidth, int baseHeight, int em, int ex) const;
+    // A content width (or Auto) held within min-width and max-width (see GetBoxValues).
+    int LimitWidth(int width, int lineWidth, int em, int ex, int across, bool borderBox,
+                   const TBoxValues& box) const;
 
     // The element's font, resolved on first request (the record keeps it).
     const TFontSpec& Font();

@@ -73,8 +73,12 @@ enum class TPropIndex : std::uint8_t {
     Overflow,
     Display,
     WhiteSpace,
+    MaxWidth,
+    MinWidth,
+    MaxHeight,
+    BoxSizing,
 };
-inline constexpr int PropCount = 61;
+inline constexpr int PropCount = 65;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);
