@@ -304,11 +304,13 @@ private:
 
     void Store(std::vector<TTarget>& targets, std::string_view name, std::string_view value,
                bool important) {
-        if (name.empty() || targets.empty()) {
-            return;
-        }
+        // Custom properties count whatever selector they sit under (":root" is one this
+        // engine does not match).
         if (name.size() > 2 && name.substr(0, 2) == "--") {
             Styles.Custom.Set(name, value);
+            return;
+        }
+        if (name.empty() || targets.empty()) {
             return;
         }
         std::string substituted;
