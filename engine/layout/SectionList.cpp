@@ -116,7 +116,9 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
         Forms->FitAll();
     }
     AbsoluteBottom = 0;
-    const int height = std::max(TCell::Layout(at, cursor, maxWidth), AbsoluteBottom - at.Y);
+    // Laid out first: the absolutely placed boxes record their bottom while it runs.
+    const int flowHeight = TCell::Layout(at, cursor, maxWidth);
+    const int height = std::max(flowHeight, AbsoluteBottom - at.Y);
     if (Forms && !IsCopy) {
         Forms->ApplyTabOrder();
     }

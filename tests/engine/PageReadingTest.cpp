@@ -144,7 +144,7 @@ TEST_F(PageReadingTest, AbsolutelyPlacedContentMakesTheDocumentTall) {
         lowest = std::max(lowest, s->InnerBottom);
     }
     EXPECT_GT(lowest, 60);
-    EXPECT_GE(height, lowest);
+    EXPECT_GE(height, lowest) << DumpLayout(doc);
 }
 
 TEST_F(PageReadingTest, AWideBlockWidensOnlyItself) {
