@@ -138,6 +138,9 @@ def compare_page(page, folder, args, qvpack):
                                 capture_output=True, timeout=args.timeout)
         if render.returncode != 0 or not qv_png.exists():
             result["note"] = "qvpack render failed: " + render.stderr.decode(errors="replace")[-200:]
+        # Only a qv picture cut at the limit makes the browser's picture cut there too: a
+        # shorter qv page shows all its words and is compared with all of the browser's.
+        qv_cut = qv_png.exists() and picture_height(qv_png) >= args.max_height
         # The browser's side does not change between runs of qv: a previous run's picture
         # and text are taken as they are (--chromium-from), which halves the time.
         earlier = Path(args.chromium_from) if args.chromium_from else None
@@ -148,6 +151,11 @@ def compare_page(page, folder, args, qvpack):
                 shutil.copyfile(earlier / cr_png.with_suffix(".txt").name,
                                 cr_png.with_suffix(".txt"))
             cr_words = normalised_words(cr_png.with_suffix(".txt").read_text())
+            if qv_cut and picture_height(cr_png) > args.max_height:
+                # Taken at a larger height than qv's picture now has: compare the same
+                # stretch of the page, not the words below qv's cut.
+                crop_height(cr_png, args.max_height, args.timeout)
+                cr_words = ocr_words(cr_png, args.timeout)
         else:
             with tempfile.TemporaryDirectory(prefix="qvcompare-") as profile:
                 height = chromium_height(page, args.width, profile, args.timeout)
@@ -159,6 +167,8 @@ def compare_page(page, folder, args, qvpack):
             if not cr_png.exists():
                 result["note"] += " chromium made no picture"
                 return result
+            if qv_cut and picture_height(cr_png) > args.max_height:
+                crop_height(cr_png, args.max_height, args.timeout)
             cr_words = ocr_words(cr_png, args.timeout)
         result["cr_height"] = picture_height(cr_png)
         qv_words = ocr_words(qv_png, args.timeout) if qv_png.exists() else []
@@ -176,6 +186,11 @@ def compare_page(page, folder, args, qvpack):
         result["note"] += f" timed out: {' '.join(map(str, e.cmd[:2]))}"
     result["seconds"] = round(time.monotonic() - started, 1)
     return result
+
+
+def crop_height(png, height, timeout):
+    subprocess.run(["/usr/bin/convert", str(png), "-crop", f"x{height}+0+0", "+repage",
+                    str(png)], capture_output=True, timeout=timeout)
 
 
 def picture_height(png):

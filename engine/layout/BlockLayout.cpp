@@ -172,6 +172,9 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
         BuildDrawList();
     }
 
+    if (IsAbsolute() && Document != nullptr) {
+        Document->AbsoluteBottom = std::max(Document->AbsoluteBottom, PaintBottom + mb);
+    }
     if (IsFloating() || IsAbsolute()) {
         PaintHeight = IsFloating() ? Height : 0;
         if (FloatLR == 5) {

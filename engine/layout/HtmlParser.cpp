@@ -156,6 +156,9 @@ TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pse
     TProperties* r = Stack.Add(std::move(record));
     r->Combine(Doc.Styles, tag, a.GetClass(), a.GetID(), pseudo, a.GetTitle(), a.GetStyle(),
                TAncestors::OfTop(Stack));
+    if (r->GetWhiteSpace() != Space) {
+        SyncWhiteSpace();
+    }
     return *r;
 }
 
@@ -182,13 +185,28 @@ void THtmlParser::EndSmallCaps() {
     SwitchSmallCaps(false);
 }
 
+void THtmlParser::SyncWhiteSpace() {
+    Space = Top().GetWhiteSpace();
+    using TMode = THtmlTokenizer::TSpaceMode;
+    Reader.Spaces = InPre                  ? TMode::Collapse
+                    : KeepsSpaces(Space)   ? TMode::Keep
+                    : KeepsLineEnds(Space) ? TMode::KeepLineEnds
+                                           : TMode::Collapse;
+    if (Section) {
+        Section->NoBreak = NoLineBreaks();
+    }
+}
+
 void THtmlParser::AddSectionText(const TokenObj& token) {
-    if (!InPre || token.Text().find(u'\t') == std::u16string_view::npos) {
+    const std::u16string_view text = token.Text();
+    const bool shape = InPre ? text.find(u'\t') != std::u16string_view::npos : KeepsLineEnds(Space);
+    if (!shape) {
         Section->AddText(token);
         return;
     }
     TokenObj shaped;
-    ShapeKeptText(token, TWhiteSpace::Pre, ColumnAtEnd(Section->Buff), shaped, true);
+    ShapeKeptText(token, InPre ? TWhiteSpace::Pre : Space, ColumnAtEnd(Section->Buff), shaped,
+                  InPre);
     Section->AddText(shaped);
 }
 
@@ -206,6 +224,9 @@ void THtmlParser::CloseElement(std::string_view tag) {
         for (std::size_t j = i; j < Stack.Count(); ++j) {
             Stack[j]->Reinherit(*Stack[j - 1]);
             Stack[j]->RemakeLinkFonts(Doc.Styles, TAncestors{&Stack, j, {}, 0});
+        }
+        if (Top().GetWhiteSpace() != Space) {
+            SyncWhiteSpace();
         }
         return;
     }
@@ -228,7 +249,7 @@ void THtmlParser::OpenSection(const TAttributeList* attributes, bool firstLineIn
     CloseSection();
     Section = std::make_unique<TSection>(&Doc, Flow, Top(), InLink ? &Link : nullptr, attributes,
                                          firstLineIndent);
-    Section->NoBreak = NoBreak;
+    Section->NoBreak = NoLineBreaks();
     Section->OnSmallCaps = [this](bool small) { SwitchSmallCaps(small); };
 }
 
@@ -697,7 +718,7 @@ void THtmlParser::DoCommon() {
     case S::NoBrEnd:
         NoBreak = sy == S::NoBr;
         if (Section) {
-            Section->NoBreak = NoBreak;
+            Section->NoBreak = NoLineBreaks();
         }
         break;
     case S::Wbr:

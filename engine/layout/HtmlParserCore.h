@@ -108,11 +108,18 @@ public:
             OpenSection();
         }
     }
+    // After the open elements changed: the reader and the open section take the
+    // white-space now in force.
+    void SyncWhiteSpace();
+    // Lines may not break in text added now (NOBR, white-space nowrap or pre).
+    bool NoLineBreaks() const {
+        return NoBreak || Space == TWhiteSpace::NoWrap || Space == TWhiteSpace::Pre;
+    }
     // Small capitals: the open section asks for a "small" element around its lower-case
     // letters; it is closed again before any other element opens or closes.
     void SwitchSmallCaps(bool small);
     void EndSmallCaps();
-    // Adds text read from the page to the open section; PRE text gets its tabs expanded.
+    // Adds text read from the page to the open section, shaped for PRE or the white-space.
     void AddSectionText(const TokenObj& token);
     void FontChanged() {
         if (Section) {
@@ -158,7 +165,8 @@ public:
     // What the inline element opened last asks of its content (see DoCommon).
     enum class TInlineBox : std::uint8_t { Flow, Hidden, Float };
     TInlineBox InlineBox = TInlineBox::Flow;
-
+    // The white-space of the open element, which the reader and new sections follow.
+    TWhiteSpace Space = TWhiteSpace::Normal;
     ThtmlForm* CurrentForm = nullptr;
 };
 

@@ -13,7 +13,7 @@ void THtmlParser::NewPreLine(bool firstLineIndent) {
     CloseSection();
     Section = std::make_unique<TPreFormated>(&Doc, Flow, Top(), InLink ? &Link : nullptr, nullptr,
                                              firstLineIndent);
-    Section->NoBreak = NoBreak;
+    Section->NoBreak = NoLineBreaks();
     Section->OnSmallCaps = [this](bool small) { SwitchSmallCaps(small); };
 }
 
@@ -24,11 +24,17 @@ void THtmlParser::DoPreformatted() {
         return;
     }
     TNestingGuard guard(*this);
-    OpenElement("pre");
+    TProperties& pre = OpenElement("pre");
+    if (pre.GetWhiteSpace() == TWhiteSpace::PreWrap ||
+        pre.GetWhiteSpace() == TWhiteSpace::PreLine) {
+        // Style sheets that wrap long code lines instead of scrolling them.
+        pre.SetValue(TPropIndex::WordWrap, TPropValue("break-word"));
+    }
     const std::size_t depth = Stack.Count();
     TCellBasic* outer = Flow;
     StartBlock();
     InPre = true;
+    SyncWhiteSpace();
     NewPreLine(true);
     // The line end right after the tag belongs to the markup, not to the text.
     if (Reader.Ch() == '\r') {
@@ -226,6 +232,7 @@ void THtmlParser::DoPreformatted() {
         CloseElement(Stack.Last()->ElemTag);
     }
     InPre = false;
+    SyncWhiteSpace();
     Flow = outer;
     Next();
 }

@@ -115,7 +115,10 @@ int TSectionList::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     if (Forms && !IsCopy) {
         Forms->FitAll();
     }
-    const int height = TCell::Layout(at, cursor, maxWidth);
+    AbsoluteBottom = 0;
+    // Laid out first: the absolutely placed boxes record their bottom while it runs.
+    const int flowHeight = TCell::Layout(at, cursor, maxWidth);
+    const int height = std::max(flowHeight, AbsoluteBottom - at.Y);
     if (Forms && !IsCopy) {
         Forms->ApplyTabOrder();
     }

@@ -140,6 +140,9 @@ public:
     std::vector<TSectionBase*> PositionList;
     int SectionCount = 0;
     int CycleNumber = 0;
+    // The lowest bottom of the absolutely placed boxes of this layout: they take no room
+    // in the flow, yet the document reaches down to them.
+    int AbsoluteBottom = 0;
     int ProgressStart = 75;
     bool IsCopy = false;
     bool FirstPageItem = true;

@@ -4,6 +4,7 @@
 // next stop of eight columns, and kept spaces become no-break spaces so that the section's
 // own space folding leaves them alone.
 
+#include "engine/parse/Properties.h"
 #include "engine/parse/TextBuffers.h"
 
 #include <string_view>
@@ -11,9 +12,6 @@
 namespace qv {
 
 inline constexpr int TabColumns = 8;
-
-// The white-space values that change how text is kept.
-enum class TWhiteSpace { Normal, NoWrap, Pre, PreWrap, PreLine };
 
 // The column at the end of `text`: characters since its last line break. Counted back at
 // most a few thousand characters; a tab further out than that needs no exact stop.

@@ -500,6 +500,10 @@ void THtmlTokenizer::ReadText() {
         }
         return;
     }
+    if (Spaces != TSpaceMode::Collapse) {
+        ReadKeptText();
+        return;
+    }
     DecodePage = TextCodePage();
     AsciiStraight = AsciiStandsAlone(DecodePage);
     Bytes.Clear();
@@ -660,6 +664,41 @@ void THtmlTokenizer::TakeTextRun(bool& inSpace, bool withCurrent) {
         Cur = CurUpper = kCr;
     }
     LastLineEnd = lineEnd;
+}
+
+// Text under white-space pre, pre-wrap or pre-line: line ends are kept as 10, and with
+// Keep every space and tab too (a tab as 9); with KeepLineEnds runs of spaces still fold.
+void THtmlTokenizer::ReadKeptText() {
+    DecodePage = TextCodePage();
+    AsciiStraight = AsciiStandsAlone(DecodePage);
+    Bytes.Clear();
+    const bool keepSpaces = Spaces == TSpaceMode::Keep;
+    bool inSpace = false;
+    while (Cur != 0 && Cur != '<') {
+        const char c = Cur;
+        if (c == kCr) {
+            AddTextByte('\n', CurPos);
+            inSpace = true; // spaces at the start of a folded line go
+        } else if (c == ' ') {
+            if (keepSpaces) {
+                AddTextByte(CurIsTab() ? '\t' : ' ', CurPos);
+            } else if (!inSpace) {
+                AddTextByte(' ', CurPos);
+            }
+            inSpace = true;
+        } else if (c >= '\x01' && c <= '\x08') {
+            // dropped, as in any other text
+        } else if (c == '&') {
+            inSpace = false;
+            ReadReference();
+            continue;
+        } else {
+            inSpace = false;
+            AddTextByte(c, CurPos);
+        }
+        ReadChar();
+    }
+    FlushBytes();
 }
 
 void THtmlTokenizer::ReadPreText() {

@@ -82,6 +82,10 @@ public:
     bool NoComment = false;
     // Set by the parser while it only scans the page: no text is collected, no ID noted.
     bool Prescan = false;
+    // Set by the parser from the white-space of the open element: how text outside PRE
+    // treats spaces, tabs and line ends. Kept text carries a tab as 9 and a line end as 10.
+    enum class TSpaceMode : std::uint8_t { Collapse, Keep, KeepLineEnds };
+    TSpaceMode Spaces = TSpaceMode::Collapse;
 
     // Takes the page and prepares it: stray NULs, the UTF-8 byte order mark (which sets
     // the bottom record's code page and locks the character set) and ISO-2022-JP (turned
@@ -165,6 +169,7 @@ private:
     void ReadAttributes();
     void ReadValue(TSymbol symbol, std::string& value, std::int32_t& number);
     void ReadText();
+    void ReadKeptText();
     void ReadReference();
     void TakeTextRun(bool& inSpace, bool withCurrent);
     void ReadTagGeneral(std::int32_t ltPos);

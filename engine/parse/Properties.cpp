@@ -73,6 +73,11 @@ constexpr std::array<std::string_view, PropCount> kNames = {
     "border-collapse",
     "overflow",
     "display",
+    "white-space",
+    "max-width",
+    "min-width",
+    "max-height",
+    "box-sizing",
 };
 
 constexpr auto kNameIndex = [] {
@@ -137,6 +142,7 @@ TInheritKind InheritKind(TPropIndex p) {
     case TPropIndex::TextTransform:
     case TPropIndex::WordWrap:
     case TPropIndex::FontVariant:
+    case TPropIndex::WhiteSpace:
         return TInheritKind::Copy;
     default:
         return TInheritKind::Unset;
@@ -223,6 +229,19 @@ void TProperties::Set(TPropIndex p, std::string_view text) {
     case TPropIndex::FontVariant:
         if (text == "small-caps" || text == "normal") {
             slot.SetText(text);
+        }
+        return;
+    case TPropIndex::WhiteSpace:
+        // Kept as the reader's code, so the parser asks for it cheaply at every element.
+        for (const auto& [name, code] :
+             {std::pair<std::string_view, TWhiteSpace>{"normal", TWhiteSpace::Normal},
+              {"nowrap", TWhiteSpace::NoWrap},
+              {"pre", TWhiteSpace::Pre},
+              {"pre-wrap", TWhiteSpace::PreWrap},
+              {"pre-line", TWhiteSpace::PreLine}}) {
+            if (text == name) {
+                slot.SetInt(static_cast<int>(code));
+            }
         }
         return;
     default:

@@ -49,6 +49,7 @@ enum class TVerticalAlign { Top = 1, Middle = 2, Baseline = 3, Bottom = 4, Sub =
 enum class TFloatKind { None = 0, Left = 5, Right = 6 };
 enum class TClearKind { None = 0, Left = 1, Right = 2, Both = 3 };
 enum class TPositionKind { Static = 0, Absolute = 1, Relative = 2 };
+enum class TWhiteSpace { Normal = 0, NoWrap = 1, Pre = 2, PreWrap = 3, PreLine = 4 };
 enum class TListStyle {
     Blank,
     Circle,
@@ -136,6 +137,7 @@ public:
     bool IsHidden() const;
     int GetZIndex() const;
     std::string GetFontVariant() const;
+    TWhiteSpace GetWhiteSpace() const;
     int GetTextTransform() const;
     bool BreakBefore() const;
     bool BreakAfter() const;
@@ -146,6 +148,9 @@ public:
     int GetTextIndent(bool& isPercent) const;
     TBackground GetBackground() const;
     TBoxValues GetBoxValues(int baseWidth, int baseHeight, int em, int ex) const;
+    // A content width (or Auto) held within min-width and max-width (see GetBoxValues).
+    int LimitWidth(int width, int lineWidth, int em, int ex, int across, bool borderBox,
+                   const TBoxValues& box) const;
 
     // The element's font, resolved on first request (the record keeps it).
     const TFontSpec& Font();

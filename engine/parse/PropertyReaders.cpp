@@ -163,6 +163,12 @@ std::string TProperties::GetFontVariant() const {
     return v.IsText() ? v.Text() : "normal";
 }
 
+TWhiteSpace TProperties::GetWhiteSpace() const {
+    const TPropValue& v = (*this)[TPropIndex::WhiteSpace];
+    const int code = v.IsText() ? 0 : v.AsInt();
+    return code >= 0 && code <= 4 ? static_cast<TWhiteSpace>(code) : TWhiteSpace::Normal;
+}
+
 int TProperties::GetTextTransform() const {
     return (*this)[TPropIndex::TextTransform].AsInt();
 }
@@ -282,6 +288,53 @@ TBackground TProperties::GetBackground() const {
     return bg;
 }
 
+// min-width and max-width applied to a resolved content width. An automatic width that
+// would fill more than max-width (or less than min-width) of the line becomes that limit,
+// so "max-width: 60em; margin: auto" centres a column as browsers do; floats and
+// positioned boxes keep their shrink-to-fit width, which the layout works out later.
+int TProperties::LimitWidth(int width, int lineWidth, int em, int ex, int across, bool borderBox,
+                            const TBoxValues& box) const {
+    const auto limit = [&](TPropIndex p) {
+        const TPropValue& v = (*this)[p];
+        if (!v.IsText() || v.Is("none") || v.Is("auto")) {
+            return -1;
+        }
+        int n = LengthConv(v.Text(), false, lineWidth, -1, em, ex);
+        if (n >= 0 && borderBox) {
+            n = std::max(0, n - across);
+        }
+        return n;
+    };
+    const int most = limit(TPropIndex::MaxWidth);
+    const int least = limit(TPropIndex::MinWidth);
+    if (most < 0 && least < 0) {
+        return width;
+    }
+    if (width == Auto) {
+        if (GetFloat().value_or(TFloatKind::None) != TFloatKind::None ||
+            GetPosition() == TPositionKind::Absolute) {
+            return Auto;
+        }
+        const auto margin = [&](TPropIndex p) { return box[p] == Auto ? 0 : box[p]; };
+        const int filled =
+            lineWidth - margin(TPropIndex::MarginLeft) - margin(TPropIndex::MarginRight) - across;
+        if (most >= 0 && filled > most) {
+            return least > most ? least : most;
+        }
+        if (least >= 0 && filled < least) {
+            return least;
+        }
+        return Auto;
+    }
+    if (most >= 0) {
+        width = std::min(width, most);
+    }
+    if (least >= 0) {
+        width = std::max(width, least);
+    }
+    return width;
+}
+
 TBoxValues TProperties::GetBoxValues(int w, int h, int em, int ex) const {
     TBoxValues box;
     auto set = [&box](TPropIndex p, int v) { box.V[static_cast<std::size_t>(Idx(p))] = v; };
@@ -352,6 +405,13 @@ TBoxValues TProperties::GetBoxValues(int w, int h, int em, int ex) const {
         } else if (v.IsNumber() && !v.IsIntValue(IntNull)) {
             width = v.AsInt();
         }
+        const int across = box[TPropIndex::PaddingLeft] + box[TPropIndex::PaddingRight] +
+                           box[TPropIndex::BorderLeftWidth] + box[TPropIndex::BorderRightWidth];
+        const bool borderBox = (*this)[TPropIndex::BoxSizing].Is("border-box");
+        if (width != Auto && borderBox) {
+            width = std::max(0, width - across);
+        }
+        width = LimitWidth(width, w, em, ex, across, borderBox, box);
         if (width == Auto) {
             ++box.AutoCount;
         }
@@ -359,15 +419,24 @@ TBoxValues TProperties::GetBoxValues(int w, int h, int em, int ex) const {
     }
     {
         const TPropValue& v = (*this)[TPropIndex::Height];
+        const int down = box[TPropIndex::PaddingTop] + box[TPropIndex::PaddingBottom] +
+                         box[TPropIndex::BorderTopWidth] + box[TPropIndex::BorderBottomWidth];
         int height = 0;
         if (v.IsText()) {
             height = LengthConv(v.Text(), false, h, 0, em, ex);
-            if (v.Text().find('%') != std::string::npos) {
-                height -= box[TPropIndex::PaddingTop] + box[TPropIndex::PaddingBottom] +
-                          box[TPropIndex::BorderTopWidth] + box[TPropIndex::BorderBottomWidth];
+            if (v.Text().find('%') != std::string::npos ||
+                (*this)[TPropIndex::BoxSizing].Is("border-box")) {
+                height = std::max(0, height - down);
             }
         } else if (v.IsNumber() && !v.IsIntValue(IntNull)) {
             height = v.AsInt();
+        }
+        // A given height is a least height here; a smaller max-height lowers it.
+        if (const TPropValue& most = (*this)[TPropIndex::MaxHeight]; most.IsText()) {
+            const int limit = LengthConv(most.Text(), false, h, -1, em, ex);
+            if (limit >= 0 && height > limit) {
+                height = limit;
+            }
         }
         set(TPropIndex::Height, height);
     }

@@ -281,6 +281,7 @@ void TStyleList::AddObject(std::string_view selector, const TProperties& record)
 }
 
 void TStyleList::Clear() {
+    Custom.Clear();
     Rules.clear();
     TagRules.clear();
     ClassRules.clear();

@@ -9,6 +9,7 @@
 // ancestor parts and a sequence number run together, then the ancestors' simple
 // selectors from nearest to farthest, each followed by a space.
 
+#include "engine/parse/CustomProperties.h"
 #include "engine/parse/Lengths.h"
 #include "engine/parse/Properties.h"
 #include "engine/parse/Selector.h"
@@ -158,6 +159,9 @@ public:
     // cannot exist.
     bool MentionsID(std::string_view id) const { return IDs.count(std::string(id)) > 0; }
     bool MentionsClass(std::string_view cls) const { return Classes.count(std::string(cls)) > 0; }
+
+    // The custom properties the page's sheets set so far, for var(...) in later values.
+    TCustomProperties Custom;
 
 private:
     struct THash {

@@ -304,8 +304,21 @@ private:
 
     void Store(std::vector<TTarget>& targets, std::string_view name, std::string_view value,
                bool important) {
+        // Custom properties count whatever selector they sit under (":root" is one this
+        // engine does not match).
+        if (name.size() > 2 && name.substr(0, 2) == "--") {
+            Styles.Custom.Set(name, value);
+            return;
+        }
         if (name.empty() || targets.empty()) {
             return;
+        }
+        std::string substituted;
+        if (value.find("var(") != std::string_view::npos) {
+            if (!Styles.Custom.Substitute(value, substituted)) {
+                return;
+            }
+            value = substituted;
         }
         const auto add = [&](std::string_view n, std::string_view v) {
             for (TTarget& t : targets) {

@@ -72,8 +72,13 @@ enum class TPropIndex : std::uint8_t {
     BorderCollapse,
     Overflow,
     Display,
+    WhiteSpace,
+    MaxWidth,
+    MinWidth,
+    MaxHeight,
+    BoxSizing,
 };
-inline constexpr int PropCount = 60;
+inline constexpr int PropCount = 65;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);

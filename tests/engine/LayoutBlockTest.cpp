@@ -79,6 +79,26 @@ TEST_F(LayoutBlock, WidthsAndAutomaticMargins) {
         {{{"width", "2px"}}, 64, 0, 0}, // never narrower than its widest word
         {{{"width", "2px"}, {"overflow", "hidden"}}, 64, 0, 0}, // hidden overflow needs > 20
         {{{"width", "30px"}, {"overflow", "hidden"}}, 30, 0, 0},
+        // Limits: an automatic width held to max-width centres between automatic margins.
+        {{{"max-width", "300px"}, {"margin-left", "auto"}, {"margin-right", "auto"}},
+         300, 150, 150},
+        {{{"max-width", "300px"}}, 300, 0, 0},
+        {{{"max-width", "900px"}}, 600, 0, 0},
+        {{{"max-width", "50%"}, {"padding-left", "10px"}, {"padding-right", "10px"}}, 300, 0, 0},
+        {{{"width", "500px"}, {"max-width", "200px"}}, 200, 0, 0},
+        {{{"width", "100px"}, {"min-width", "150px"}}, 150, 0, 0},
+        {{{"min-width", "700px"}}, 700, 0, 0},
+        {{{"max-width", "none"}}, 600, 0, 0},
+        // box-sizing: the given width includes padding and border.
+        {{{"width", "200px"}, {"padding-left", "20px"}, {"padding-right", "20px"},
+          {"box-sizing", "border-box"}},
+         160, 0, 0},
+        {{{"max-width", "200px"}, {"padding-left", "20px"}, {"padding-right", "20px"},
+          {"box-sizing", "border-box"}},
+         160, 0, 0},
+        {{{"width", "100%"}, {"padding-left", "20px"}, {"padding-right", "20px"},
+          {"box-sizing", "border-box"}},
+         560, 0, 0},
     };
     for (const auto& c : cases) {
         doc.Clear();

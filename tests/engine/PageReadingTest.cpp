@@ -1,6 +1,6 @@
-// Pages as documentation generators write them, read the way browsers read them: tabs in
-// PRE, absolutely placed content, wide blocks, inline elements that hide or float, small
-// capitals and rules.
+// Pages as documentation generators write them, read the way browsers read them: white
+// space kept where the style asks, absolutely placed content, wide blocks, inline elements
+// that hide or float, small capitals and rules.
 
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/Htmlsubs.h"
@@ -111,9 +111,30 @@ TEST_F(PageReadingTest, PreTextExpandsTabsAndDropsTheFirstLineEnd) {
     EXPECT_EQ(Texts().at(0), "a       b ");
 }
 
-// Not yet passing: the walk after layout does not see the box's bottom; enable it with
-// the fix.
-TEST_F(PageReadingTest, DISABLED_AbsolutelyPlacedContentMakesTheDocumentTall) {
+TEST_F(PageReadingTest, WhiteSpaceValuesKeepWhatTheyPromise) {
+    struct Case {
+        const char* Value;
+        std::string Text;
+        bool NoBreak;
+    };
+    const Case cases[] = {
+        {"pre", "a___b|c ", true},  {"pre-wrap", "a__ b|c ", false}, {"pre-line", "a b|c ", false},
+        {"nowrap", "a b c ", true}, {"normal", "a b c ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        Parse(std::string("<div style=\"white-space:") + c.Value + "\">a   b\nc</div>");
+        const std::vector<TSection*> sections = Of<TSection>();
+        ASSERT_EQ(sections.size(), 1u);
+        EXPECT_EQ(Shown(sections[0]->Buff), c.Text);
+        EXPECT_EQ(sections[0]->Brk[1] == BrkNo, c.NoBreak);
+    }
+    // Text after the element folds again.
+    Parse("<div style=\"white-space:pre\">a  b</div><p>c   d</p>");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a__b ", "c d "}));
+}
+
+TEST_F(PageReadingTest, AbsolutelyPlacedContentMakesTheDocumentTall) {
     const int height = Parse("<div style=\"position:absolute;top:20px;left:10px\">"
                              "<p>one</p><p>two</p><p>three</p></div>");
     const std::vector<TBlock*> p = Of<TBlock>();
@@ -123,7 +144,7 @@ TEST_F(PageReadingTest, DISABLED_AbsolutelyPlacedContentMakesTheDocumentTall) {
         lowest = std::max(lowest, s->InnerBottom);
     }
     EXPECT_GT(lowest, 60);
-    EXPECT_GE(height, lowest);
+    EXPECT_GE(height, lowest) << DumpLayout(doc);
 }
 
 TEST_F(PageReadingTest, AWideBlockWidensOnlyItself) {

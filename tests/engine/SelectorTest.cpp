@@ -237,6 +237,34 @@ TEST_F(CascadeOrderTest, SpecificityOrderAndImportance) {
     }
 }
 
+TEST_F(CascadeOrderTest, CustomPropertiesStandInForTheirUses) {
+    struct TCase {
+        const char* Sheet;
+        long Color;
+    };
+    const TCase cases[] = {
+        {":root { --Main: #000001 } p { color: var(--main) }", 1},
+        {":root { --a: #000001; --a: #000002 } p { color: var(--a) }", 2},
+        {":root { --a: var(--b); --b: #000003 } p { color: var( --a ) }", 3},
+        {"p { color: var(--missing, #000004) }", 4},
+        {"p { color: var(--missing, var(--none, #000005)) }", 5},
+        // Unknown with no fallback: the declaration is not given, earlier ones stand.
+        {"p { color: #000006 } p { color: var(--missing) }", 6},
+        // A property that names itself ends, as not given.
+        {":root { --x: var(--x) } p { color: #000007; color: var(--x) }", 7},
+        {":root { --c: #000008 } p { border: 1px solid var(--c); color: var(--c) }", 8},
+    };
+    for (const TCase& c : cases) {
+        Parse(std::string("<style>") + c.Sheet + "</style><p>w</p>");
+        EXPECT_EQ(ColorOf(u"w"), c.Color) << c.Sheet;
+    }
+    // Set in one sheet, used in the next; a new page forgets them.
+    Parse("<style>:root { --c: #000009 }</style><style>p { color: var(--c) }</style><p>w</p>");
+    EXPECT_EQ(ColorOf(u"w"), 9);
+    Parse("<style>p { color: var(--c) }</style><p>w</p>");
+    EXPECT_EQ(ColorOf(u"w"), 0);
+}
+
 TEST_F(CascadeOrderTest, MediaBlocksAndMediaAttributes) {
     struct TCase {
         const char* Page;
