@@ -4,6 +4,7 @@
 
 #include "container/QVFile.h"
 #include "navpane/ContentsData.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "tools/qvpack/BookDefaults.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/PageScan.h"
@@ -23,37 +24,11 @@ namespace fs = std::filesystem;
 namespace qv::pack {
 namespace {
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
+using testing::Qv;
+using testing::TRun;
 
-TRun Qv(const Args& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunQvpack(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-class CheckTest : public ::testing::Test {
+class CheckTest : public testing::TScratchTest {
 public:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("qvpack-check-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string P(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories(fs::path(P(name)).parent_path());
-        std::ofstream(P(name), std::ios::binary) << bytes;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     // A small good book from `qvpack init`, with a second page the first links to.
     void GoodSource(const std::string& name) {
         Write(name + "/index.htm",
@@ -66,7 +41,6 @@ public:
     }
 
 protected:
-    fs::path dir_;
 };
 
 TEST_F(CheckTest, NamesEachBrokenSourceWithItsFileAndLine) {

@@ -6,6 +6,7 @@
 #include "container/QVFile.h"
 #include "navpane/ContentsData.h"
 #include "navpane/KeywordData.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/import/HelpImport.h"
 #include "tools/qvpack/import/HelpProject.h"
@@ -25,18 +26,8 @@ namespace fs = std::filesystem;
 namespace qv::pack {
 namespace {
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Qv(const Args& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunQvpack(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::Qv;
+using testing::TRun;
 
 constexpr const char* kViewer = QV_BINARY_DIR "/bin/qvview";
 
@@ -151,25 +142,8 @@ TEST(ImportNames, KeepsEveryNameInsideItsFolder) {
     }
 }
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public testing::TScratchTest {
 public:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("qvpack-import-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string P(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories(fs::path(P(name)).parent_path());
-        std::ofstream(P(name), std::ios::binary) << bytes;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     // A small project as HTML Help Workshop lays one out: pages in folders, a style sheet
     // with a picture, a contents file with pictures and an index with sub-keywords.
     void WriteProject(const std::string& d) const {
@@ -259,7 +233,6 @@ public:
     }
 
 protected:
-    fs::path dir_;
 };
 
 constexpr const char* kDemoNavigation = "Welcome -> index.htm [0]\n"

@@ -1,5 +1,6 @@
 #include "container/QVFile.h"
 #include "navpane/ContentsData.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "tools/qvpack/Commands.h"
 #include "tools/qvpack/HtmlTitle.h"
 #include "tools/qvpack/SpecialEntries.h"
@@ -19,39 +20,14 @@ namespace fs = std::filesystem;
 namespace qv::pack {
 namespace {
 
-struct TResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
+using testing::Qv;
+using testing::TRun;
 
-TResult Qvpack(const Args& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunQvpack(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-class QvpackTest : public ::testing::Test {
+class QvpackTest : public testing::TScratchTest {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("qvpack-test-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string P(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories(fs::path(P(name)).parent_path());
-        std::ofstream(P(name), std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     // Every entry of a book: name -> (title, bytes).
-    static std::map<std::string, std::pair<std::string, std::string>> Contents(const std::string& book) {
+    static std::map<std::string, std::pair<std::string, std::string>>
+    Contents(const std::string& book) {
         TQVFile f;
         EXPECT_TRUE(f.Open(book, 0));
         std::map<std::string, std::pair<std::string, std::string>> all;
@@ -60,15 +36,13 @@ protected:
         }
         return all;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
     const std::string sample = QV_SOURCE_DIR "/examples/sample-book";
-    ASSERT_EQ(Qvpack({"build", sample, "-o", P("book"), "--data-only"}).Status, 0);
+    ASSERT_EQ(Qv({"build", sample, "-o", P("book"), "--data-only"}).Status, 0);
 
-    const TResult list = Qvpack({"list", P("book")});
+    const TRun list = Qv({"list", P("book")});
     ASSERT_EQ(list.Status, 0);
     EXPECT_NE(list.Out.find("|CONFIG\t\t"), std::string::npos);
     EXPECT_NE(list.Out.find("index.htm\tWelcome to qv\t"), std::string::npos);
@@ -81,7 +55,7 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
             continue;
         }
         std::string name = file.path().lexically_relative(sample).generic_string();
-        std::string expected = ReadFile(file.path());
+        std::string expected = Read(file.path());
         if (const auto special = SpecialEntryForFile(name)) {
             name = *special;
             expected = SpecialSourceToEntry(name, expected);
@@ -90,34 +64,36 @@ TEST_F(QvpackTest, SampleBookRoundTripsThroughListCatAndExtract) {
         for (char& c : upper) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        const TResult cat = Qvpack({"cat", P("book"), upper});
+        const TRun cat = Qv({"cat", P("book"), upper});
         EXPECT_EQ(cat.Status, 0) << name;
         EXPECT_EQ(cat.Out, expected) << name;
     }
 
-    ASSERT_EQ(Qvpack({"extract", P("book"), P("src")}).Status, 0);
-    EXPECT_EQ(ReadFile(P("src/config.txt")), ReadFile(sample + "/config.txt"));
-    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("again"), "--data-only"}).Status, 0);
+    ASSERT_EQ(Qv({"extract", P("book"), P("src")}).Status, 0);
+    EXPECT_EQ(Read(P("src/config.txt")), Read(sample + "/config.txt"));
+    ASSERT_EQ(Qv({"build", P("src"), "-o", P("again"), "--data-only"}).Status, 0);
     EXPECT_EQ(Contents(P("book")), Contents(P("again")));
 }
 
 TEST_F(QvpackTest, BuildsBehindAViewerAndReplacesEntriesOnRequest) {
-    Write("src/a.htm", "<html><head><TITLE>\n  Caf&eacute; &amp; more&#33;  </TITLE></head></html>");
+    Write("src/a.htm",
+          "<html><head><TITLE>\n  Caf&eacute; &amp; more&#33;  </TITLE></head></html>");
     Write("src/img/x.gif", "GIF89a");
     Write("viewer", "#!/bin/sh\necho viewer\n");
     Write("other.htm", "replacement");
-    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book"), "--viewer", P("viewer"), "--entry",
-                   "A.HTM=" + P("other.htm"), "--entry", "extra.bin=" + P("viewer")})
+    ASSERT_EQ(Qv({"build", P("src"), "-o", P("book"), "--viewer", P("viewer"), "--entry",
+                  "A.HTM=" + P("other.htm"), "--entry", "extra.bin=" + P("viewer")})
                   .Status,
               0);
-    EXPECT_EQ(ReadFile(P("book")).rfind("#!/bin/sh\necho viewer\n", 0), 0u);
+    EXPECT_EQ(Read(P("book")).rfind("#!/bin/sh\necho viewer\n", 0), 0u);
     EXPECT_NE(fs::status(P("book")).permissions() & fs::perms::owner_exec, fs::perms::none);
     const auto all = Contents(P("book"));
     // Besides the defaults and the checksums build adds ("|" entries), exactly these.
-    ASSERT_EQ(std::count_if(all.begin(), all.end(), [](const auto& e) { return e.first[0] != '|'; }), 3);
+    ASSERT_EQ(
+        std::count_if(all.begin(), all.end(), [](const auto& e) { return e.first[0] != '|'; }), 3);
     EXPECT_EQ(all.at("A.HTM").second, "replacement");
     EXPECT_EQ(all.at("img/x.gif").second, "GIF89a");
-    EXPECT_EQ(all.at("extra.bin").second, ReadFile(P("viewer")));
+    EXPECT_EQ(all.at("extra.bin").second, Read(P("viewer")));
 }
 
 TEST_F(QvpackTest, ReportsBadInputAndBadUsage) {
@@ -144,7 +120,7 @@ TEST_F(QvpackTest, ReportsBadInputAndBadUsage) {
         {{"build", P("ok"), "-o", P("x"), "--viewer", P("no-viewer")}, 1, "viewer not found"},
     };
     for (const auto& c : cases) {
-        const TResult r = Qvpack(c.args);
+        const TRun r = Qv(c.args);
         EXPECT_EQ(r.Status, c.status) << r.Err;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.message << ": " << r.Err;
     }
@@ -161,10 +137,10 @@ TEST_F(QvpackTest, ExtractRefusesNamesThatLeaveTheFolder) {
         w.AddEntry("dir/../../up.txt", "", "x");
         w.AddEntry("fine/page.htm", "", "ok");
     }
-    const TResult r = Qvpack({"extract", P("evil"), P("out")});
+    const TRun r = Qv({"extract", P("evil"), P("out")});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Err.find("../escaped.txt"), std::string::npos);
-    EXPECT_EQ(ReadFile(P("out/fine/page.htm")), "ok");
+    EXPECT_EQ(Read(P("out/fine/page.htm")), "ok");
     EXPECT_FALSE(fs::exists(P("escaped.txt")));
     EXPECT_FALSE(fs::exists(P("up.txt")));
 }
@@ -173,9 +149,9 @@ TEST_F(QvpackTest, ExtractRefusesNamesThatLeaveTheFolder) {
 TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
     const std::string book = P("manual");
     const std::string sample = std::string(QV_SOURCE_DIR) + "/examples/sample-book";
-    ASSERT_EQ(Qvpack({"build", sample, "-o", book, "--data-only"}).Status, 0);
+    ASSERT_EQ(Qv({"build", sample, "-o", book, "--data-only"}).Status, 0);
     const auto pages = [](const std::string& pdf) {
-        const std::string bytes = ReadFile(pdf);
+        const std::string bytes = Read(pdf);
         int count = 0;
         // Page objects, not the page tree ("/Pages").
         for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; ++at) {
@@ -183,30 +159,30 @@ TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
         }
         return bytes.rfind("%PDF", 0) == 0 ? count : -1;
     };
-    TResult r = Qvpack({"print", book, "config.htm", "-o", P("topic.pdf")});
+    TRun r = Qv({"print", book, "config.htm", "-o", P("topic.pdf")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(pages(P("topic.pdf")), 2);
     EXPECT_NE(r.Out.find("2 pages"), std::string::npos);
     // Smaller margins and Letter paper fit the same topic on fewer or as many pages.
-    r = Qvpack({"print", book, "config.htm", "-o", P("letter.pdf"), "--margins", "0.5", "--paper",
-                "Letter"});
+    r = Qv({"print", book, "config.htm", "-o", P("letter.pdf"), "--margins", "0.5", "--paper",
+            "Letter"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_LE(pages(P("letter.pdf")), 2);
 
-    r = Qvpack({"print", sample + "/printing.htm", "-o", P("page.pdf")});
+    r = Qv({"print", sample + "/printing.htm", "-o", P("page.pdf")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_GE(pages(P("page.pdf")), 1);
 
-    r = Qvpack({"print", book, "--chapter", "Building a book", "-o", P("chapter.pdf")});
+    r = Qv({"print", book, "--chapter", "Building a book", "-o", P("chapter.pdf")});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    r = Qvpack({"print", book, "--all", "-o", P("all.pdf")});
+    r = Qv({"print", book, "--all", "-o", P("all.pdf")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const int chapter = pages(P("chapter.pdf"));
     const int all = pages(P("all.pdf"));
     EXPECT_GT(chapter, 10);
     EXPECT_GT(all, chapter);
     // Bookmarks follow the contents tree.
-    const std::string whole = ReadFile(P("all.pdf"));
+    const std::string whole = Read(P("all.pdf"));
     EXPECT_NE(whole.find("/Outlines"), std::string::npos);
     EXPECT_NE(whole.find("/Title (Building a book)"), std::string::npos);
     EXPECT_NE(whole.find("/Title (Writing topics)"), std::string::npos);
@@ -226,7 +202,7 @@ TEST_F(QvpackTest, PrintsPagesTopicsChaptersAndTheBookToPdf) {
         {{"print", book, "config.htm", "-o", P("x.pdf"), "--margins", "10.5"}, 1, "no room"},
     };
     for (const auto& c : cases) {
-        const TResult bad = Qvpack(c.args);
+        const TRun bad = Qv(c.args);
         EXPECT_EQ(bad.Status, c.status) << bad.Err;
         EXPECT_NE(bad.Err.find(c.message), std::string::npos) << c.message << ": " << bad.Err;
     }
@@ -244,7 +220,7 @@ TEST_F(QvpackTest, ListShowsHostileNamesEscapedAndExtractWritesWhatItCan) {
         w.AddEntry("back\\slash", "", "x");
         w.AddEntry("z.htm", "", "last");
     }
-    const TResult list = Qvpack({"list", P("names")});
+    const TRun list = Qv({"list", P("names")});
     ASSERT_EQ(list.Status, 0);
     EXPECT_EQ(list.Out.find('\x1b'), std::string::npos);
     EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), 6);
@@ -252,12 +228,12 @@ TEST_F(QvpackTest, ListShowsHostileNamesEscapedAndExtractWritesWhatItCan) {
     EXPECT_NE(list.Out.find("fake\\x0aline\\x090\\x090\t\t1\n"), std::string::npos);
     EXPECT_NE(list.Out.find("back\\\\slash\t"), std::string::npos);
 
-    const TResult extract = Qvpack({"extract", P("names"), P("out")});
+    const TRun extract = Qv({"extract", P("names"), P("out")});
     EXPECT_EQ(extract.Status, 1);
     EXPECT_NE(extract.Err.find("skipped entry a/b"), std::string::npos) << extract.Err;
     EXPECT_EQ(extract.Err.find('\x1b'), std::string::npos);
-    EXPECT_EQ(ReadFile(P("out/a")), "file a");
-    EXPECT_EQ(ReadFile(P("out/z.htm")), "last");
+    EXPECT_EQ(Read(P("out/a")), "file a");
+    EXPECT_EQ(Read(P("out/z.htm")), "last");
 }
 
 TEST_F(QvpackTest, ExtractWritesADeepTreeWithBoundedIndentation) {
@@ -271,11 +247,11 @@ TEST_F(QvpackTest, ExtractWritesADeepTreeWithBoundedIndentation) {
         w.AddEntry("|TOC", "", WriteTocRecords(records));
         w.AddEntry("a.htm", "", "a");
     }
-    ASSERT_EQ(Qvpack({"extract", P("deep"), P("src")}).Status, 0);
-    const std::string toc = ReadFile(P("src/toc.txt"));
+    ASSERT_EQ(Qv({"extract", P("deep"), P("src")}).Status, 0);
+    const std::string toc = Read(P("src/toc.txt"));
     EXPECT_LT(toc.size(), 20000u * (4 * kMaxContentsDepth + 16));
     // What comes back is the tree the viewer shows, and building it again keeps it.
-    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("again"), "--data-only"}).Status, 0);
+    ASSERT_EQ(Qv({"build", P("src"), "-o", P("again"), "--data-only"}).Status, 0);
     TContentsTree shown;
     TContentsTree rebuilt;
     shown.Load(WriteTocRecords(records));
@@ -312,18 +288,18 @@ TEST_F(QvpackTest, StoresThePasswordOnlyAsAHash) {
     Write("src/config.txt", "TITLE=Secret book\r\nPASSWORD=open sesame\r\nCONTENTS=a.htm\r\n");
     Write("src/a.htm", "a");
     Write("clear.txt", "PASSWORD=kept as given\n");
-    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book"), "--data-only"}).Status, 0);
-    const std::string config = Qvpack({"cat", P("book"), "|CONFIG"}).Out;
-    EXPECT_EQ(ReadFile(P("book")).find("open sesame"), std::string::npos);
+    ASSERT_EQ(Qv({"build", P("src"), "-o", P("book"), "--data-only"}).Status, 0);
+    const std::string config = Qv({"cat", P("book"), "|CONFIG"}).Out;
+    EXPECT_EQ(Read(P("book")).find("open sesame"), std::string::npos);
     EXPECT_EQ(config.rfind("TITLE=Secret book\r\nPASSWORDHASH=$argon2id$", 0), 0u) << config;
     EXPECT_NE(config.find("\r\nCONTENTS=a.htm\r\n"), std::string::npos);
 
     // An entry named on the command line goes in byte for byte.
-    ASSERT_EQ(Qvpack({"build", P("src"), "-o", P("book2"), "--data-only", "--entry",
-                      "|CONFIG=" + P("clear.txt")})
+    ASSERT_EQ(Qv({"build", P("src"), "-o", P("book2"), "--data-only", "--entry",
+                  "|CONFIG=" + P("clear.txt")})
                   .Status,
               0);
-    EXPECT_EQ(Qvpack({"cat", P("book2"), "|CONFIG"}).Out, "PASSWORD=kept as given\n");
+    EXPECT_EQ(Qv({"cat", P("book2"), "|CONFIG"}).Out, "PASSWORD=kept as given\n");
 }
 
 } // namespace
