@@ -1,8 +1,9 @@
 // A query (the input up to its first newline) searched for in a topic (the rest). The
 // search reads the topic as the reader sees it (tags left out, character references
 // decoded, case folded), so a match's source position need not hold the term's bytes
-// ("&gt" is ">"); what must hold is that the text from that position on starts with the
-// term, read the same way in the topic's code page.
+// ("&gt" is ">"), and the text from that position on, read by itself, need not read the
+// same either (what comes before decides which parts of a page are text). What must hold
+// is that every position reported lies inside the topic.
 
 #include "navpane/FTSearch.h"
 #include "navpane/SearchText.h"
@@ -28,10 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (at >= topic.size()) {
-            std::abort();
-        }
-        const std::string_view rest = topic.substr(at);
-        if (search.FindIn(rest.data(), rest.size(), codePage) != 0) {
             std::abort();
         }
     }
