@@ -89,6 +89,17 @@ QRect ScreenRect(const QWidget* widget, const TRect& bounds) {
                  bounds.Width(), bounds.Height());
 }
 
+// The child whose rectangle holds the screen point, for nodes and the panel alike.
+QAccessibleInterface* ChildAtPoint(const QAccessibleInterface& parent, int x, int y) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        QAccessibleInterface* c = parent.child(i);
+        if (c != nullptr && c->rect().contains(x, y)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 class TPanelAccessible;
 
 class TNodeAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -118,15 +129,7 @@ public:
         }
         return node->path_.back();
     }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* c = child(i);
-            if (c != nullptr && c->rect().contains(x, y)) {
-                return c;
-            }
-        }
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return ChildAtPoint(*this, x, y); }
     QString text(QAccessible::Text t) const override {
         const TAccessNode* n = Node();
         if (n == nullptr) {
@@ -255,15 +258,7 @@ public:
         const auto* node = dynamic_cast<const TNodeAccessible*>(child);
         return node != nullptr && node->Path().size() == 1 ? node->Path()[0] : -1;
     }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* c = child(i);
-            if (c != nullptr && c->rect().contains(x, y)) {
-                return c;
-            }
-        }
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return ChildAtPoint(*this, x, y); }
     QAccessibleInterface* focusChild() const override {
         return const_cast<TPanelAccessible*>(this)->FocusedNode();
     }

@@ -1,5 +1,6 @@
 // The compiled side of qvpack import: every file a .chm holds, and its #SYSTEM settings.
 
+#include "engine/parse/UrlHelpers.h"
 #include "navpane/SearchText.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/import/ChmArchive.h"
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 namespace qv::pack {
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // The named file, or else the first file at the top with the extension.
 std::string Choose(const std::string& named, const std::vector<std::string>& files,
                    std::string_view extension) {
@@ -28,7 +22,7 @@ std::string Choose(const std::string& named, const std::vector<std::string>& fil
         return named.front() == '/' ? named.substr(1) : named;
     }
     for (const auto& f : files) {
-        if (f.find('/') == std::string::npos && Lower(f).ends_with(extension)) {
+        if (f.find('/') == std::string::npos && LowerAscii(f).ends_with(extension)) {
             return f;
         }
     }
@@ -50,10 +44,10 @@ TImportResult ImportCompiledHelp(const fs::path& chm, TImportFolder& folder,
     std::set<std::string> known;
     for (const auto& f : archive.Files()) {
         if (auto safe = SafeRelativeName(f)) {
-            known.insert(Lower(*safe));
+            known.insert(LowerAscii(*safe));
         }
     }
-    const auto exists = [&known](const std::string& n) { return known.count(Lower(n)) > 0; };
+    const auto exists = [&known](const std::string& n) { return known.count(LowerAscii(n)) > 0; };
 
     const std::string contents = Choose(system.ContentsFile, archive.Files(), ".hhc");
     const std::string index = Choose(system.IndexFile, archive.Files(), ".hhk");
@@ -69,7 +63,7 @@ TImportResult ImportCompiledHelp(const fs::path& chm, TImportFolder& folder,
             result.Notes.push_back("\"" + f + "\" would lie outside the folder; refused");
             continue;
         }
-        const std::string lower = Lower(*safe);
+        const std::string lower = LowerAscii(*safe);
         // The contents and index become toc.txt and keywords.txt; chmcmd leaves a note of
         // its own beside the help's files.
         if (lower.ends_with(".hhc") || lower.ends_with(".hhk") || lower == "_#_readme_#_") {

@@ -1,4 +1,5 @@
 #include "tools/qvpack/import/HelpImport.h"
+#include "engine/parse/UrlHelpers.h"
 
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/KeywordsText.h"
@@ -18,13 +19,6 @@ int HexDigit(char c) {
     }
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 } // namespace
@@ -51,7 +45,7 @@ std::string ResolveLocal(const std::string& local, const std::string& baseDir,
         return text;
     }
     bool fromTop = false;
-    const std::string lower = Lower(text);
+    const std::string lower = LowerAscii(text);
     if (lower.starts_with("ms-its:") || lower.starts_with("mk:@msitstore:") ||
         lower.starts_with("its:")) {
         const std::size_t sep = text.find("::");

@@ -1,4 +1,5 @@
 #include "tools/qvpack/import/HelpProject.h"
+#include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,13 +15,6 @@ std::string_view Trim(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 std::string Slashes(std::string_view s) {
@@ -65,7 +59,7 @@ std::vector<std::string> SplitWindowFields(std::string_view value) {
 }
 
 std::string THelpProject::Option(std::string_view key) const {
-    const std::string wanted = Lower(key);
+    const std::string wanted = LowerAscii(key);
     for (const auto& [k, v] : Options) {
         if (k == wanted) {
             return v;
@@ -78,9 +72,9 @@ const THelpWindow* THelpProject::MainWindow() const {
     if (Windows.empty()) {
         return nullptr;
     }
-    const std::string wanted = Lower(Option("Default Window"));
+    const std::string wanted = LowerAscii(Option("Default Window"));
     for (const auto& w : Windows) {
-        if (Lower(w.Name) == wanted) {
+        if (LowerAscii(w.Name) == wanted) {
             return &w;
         }
     }
@@ -106,12 +100,12 @@ THelpProject ReadHelpProject(std::string_view text) {
             continue;
         }
         if (line.front() == '[' && line.back() == ']') {
-            section = Lower(Trim(line.substr(1, line.size() - 2)));
+            section = LowerAscii(Trim(line.substr(1, line.size() - 2)));
             continue;
         }
         const std::size_t eq = line.find('=');
         if (section == "options" && eq != std::string_view::npos) {
-            project.Options.emplace_back(Lower(Trim(line.substr(0, eq))),
+            project.Options.emplace_back(LowerAscii(Trim(line.substr(0, eq))),
                                          std::string(Trim(line.substr(eq + 1))));
         } else if (section == "windows" && eq != std::string_view::npos) {
             const auto f = SplitWindowFields(line.substr(eq + 1));

@@ -1,5 +1,6 @@
 // The project side of qvpack import: a .hhp and the files of its folder.
 
+#include "engine/parse/UrlHelpers.h"
 #include "navpane/SearchText.h"
 #include "tools/qvpack/CommandError.h"
 #include "tools/qvpack/FileUtil.h"
@@ -20,21 +21,14 @@ namespace fs = std::filesystem;
 namespace qv::pack {
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool EndsWith(const std::string& name, std::string_view suffix) {
-    return Lower(name).ends_with(suffix);
+    return LowerAscii(name).ends_with(suffix);
 }
 
 // The files a style sheet pulls in: url(...) values and @import strings.
 std::vector<std::string> StyleSheetReferences(std::string_view css) {
     std::vector<std::string> refs;
-    const std::string lower = Lower(css);
+    const std::string lower = LowerAscii(css);
     for (std::size_t at = lower.find("url("); at != std::string::npos;
          at = lower.find("url(", at + 4)) {
         const std::size_t close = css.find(')', at + 4);
@@ -152,7 +146,7 @@ public:
     }
 
     void Want(const std::string& relative) {
-        if (seen_.insert(Lower(relative)).second) {
+        if (seen_.insert(LowerAscii(relative)).second) {
             queue_.push_back(relative);
         }
     }

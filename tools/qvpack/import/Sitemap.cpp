@@ -1,4 +1,5 @@
 #include "tools/qvpack/import/Sitemap.h"
+#include "engine/parse/UrlHelpers.h"
 
 #include "engine/parse/Entities.h"
 #include "navpane/SearchText.h"
@@ -13,13 +14,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 std::string TrimmedUtf8(std::string_view raw, int codePage) {
@@ -67,7 +61,7 @@ std::size_t ReadTag(std::string_view s, std::size_t at, TTag& tag) {
     if (p == nameStart) {
         return at + 1;
     }
-    tag.Name = Lower(s.substr(nameStart, p - nameStart));
+    tag.Name = LowerAscii(s.substr(nameStart, p - nameStart));
     while (p < s.size()) {
         while (p < s.size() && (IsSpace(s[p]) || s[p] == '/')) {
             ++p;
@@ -79,7 +73,7 @@ std::size_t ReadTag(std::string_view s, std::size_t at, TTag& tag) {
         while (p < s.size() && !IsSpace(s[p]) && s[p] != '=' && s[p] != '>' && s[p] != '/') {
             ++p;
         }
-        std::string name = Lower(s.substr(attrStart, p - attrStart));
+        std::string name = LowerAscii(s.substr(attrStart, p - attrStart));
         while (p < s.size() && IsSpace(s[p])) {
             ++p;
         }
@@ -177,7 +171,7 @@ TSitemap ReadSitemap(std::string_view bytes, int codePage) {
         } else if (tag.Name == "object") {
             finish();
             if (!tag.Closing) {
-                const std::string type = Lower(tag.Attribute("type"));
+                const std::string type = LowerAscii(tag.Attribute("type"));
                 if (type == "text/sitemap") {
                     in = TIn::Entry;
                     entry.Depth =
@@ -187,7 +181,7 @@ TSitemap ReadSitemap(std::string_view bytes, int codePage) {
                 }
             }
         } else if (tag.Name == "param" && !tag.Closing && in != TIn::Nothing) {
-            TSitemapParam param{Lower(TrimmedUtf8(tag.Attribute("name"), page)),
+            TSitemapParam param{LowerAscii(TrimmedUtf8(tag.Attribute("name"), page)),
                                 TrimmedUtf8(tag.Attribute("value"), page)};
             (in == TIn::Entry ? entry.Params : map.Properties).push_back(std::move(param));
         }
