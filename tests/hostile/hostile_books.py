@@ -278,6 +278,9 @@ def password_case(r, params, name):
 
     def type_password(proc):
         # The prompt appears once start-up reaches it; type into whatever has the focus.
+        # A viewer that refuses the book's settings shows its error box instead: that is
+        # answered with Return, so the run ends with the viewer's own exit status.
+        other_seen = 0
         for _ in range(50):
             time.sleep(0.2)
             if proc.poll() is not None:
@@ -286,6 +289,14 @@ def password_case(r, params, name):
                                     "ENTERPASSWORD"], capture_output=True, text=True)
             if found.stdout.strip():
                 break
+            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                   capture_output=True, text=True)
+            other_seen = other_seen + 1 if shown.stdout.strip() else 0
+            if other_seen >= 10:
+                window = shown.stdout.split()[-1]
+                subprocess.run(["xdotool", "windowfocus", window])
+                subprocess.run(["xdotool", "key", "Return"])
+                return
         else:
             return
         time.sleep(0.5)
