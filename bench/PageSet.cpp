@@ -10,11 +10,17 @@
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/Htmlsubs.h"
 #include "engine/parse/EngineSettings.h"
+#include "engine/parse/HtmlTokenizer.h"
+#include "engine/parse/Properties.h"
+#include "engine/parse/ScriptText.h"
+#include "engine/parse/StyleList.h"
+#include "engine/parse/StylePars.h"
 #include "platform/TextMetrics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +121,65 @@ void BM_Page(benchmark::State& state, const TPageEntry& entry) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page->size()));
 }
 
+// The whole set read into symbols (style elements parsed, scripts skipped, as the parser
+// does), beside the floor of any reader: one look at each byte for '<'. The ratio of the
+// two is the reader's speed on real pages.
+std::vector<std::string> ReadAllPages(const std::vector<TPageEntry>& pages, std::int64_t& bytes) {
+    std::vector<std::string> texts;
+    bytes = 0;
+    for (const auto& entry : pages) {
+        if (auto text = ReadFile(entry.Path)) {
+            bytes += static_cast<std::int64_t>(text->size());
+            texts.push_back(std::move(*text));
+        }
+    }
+    return texts;
+}
+
+void BM_TokenizeSet(benchmark::State& state, const std::vector<TPageEntry>& pages) {
+    std::int64_t bytes = 0;
+    const std::vector<std::string> texts = ReadAllPages(pages, bytes);
+    THtmlTokenizer reader;
+    for (auto _ : state) {
+        std::size_t symbols = 0;
+        for (const auto& text : texts) {
+            TStyleList styles;
+            TProperties bottom;
+            bottom.AssignCodePage(65001); // the pages are UTF-8
+            reader.Prepare(text, &bottom);
+            reader.ReadChar();
+            for (reader.ReadSymbol(); reader.Symbol() != TSymbol::EndOfInput; reader.ReadSymbol()) {
+                ++symbols;
+                if (reader.Symbol() == TSymbol::Style) {
+                    ParseStyleElement(styles, reader);
+                } else if (reader.Symbol() == TSymbol::Script) {
+                    (void)ReadScriptText(reader);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(symbols);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_ScanSetForLt(benchmark::State& state, const std::vector<TPageEntry>& pages) {
+    std::int64_t bytes = 0;
+    const std::vector<std::string> texts = ReadAllPages(pages, bytes);
+    for (auto _ : state) {
+        std::size_t count = 0;
+        for (const auto& text : texts) {
+            const char* p = text.data();
+            const char* end = p + text.size();
+            while ((p = static_cast<const char*>(std::memchr(p, '<', end - p))) != nullptr) {
+                ++count;
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +194,13 @@ int main(int argc, char** argv) {
                                      [&entry](benchmark::State& state) { BM_Page(state, entry); })
             ->Unit(benchmark::kMillisecond);
     }
+    // After the pages, so their memory peaks do not include the whole set.
+    benchmark::RegisterBenchmark("TokenizeSet",
+                                 [](benchmark::State& state) { BM_TokenizeSet(state, pages); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScanSetForLt",
+                                 [](benchmark::State& state) { BM_ScanSetForLt(state, pages); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
