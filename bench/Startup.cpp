@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,22 @@ bool TimeOneRun(const std::string& program, const std::vector<std::string>& argu
     return status == 0;
 }
 
+// The width and height a PNG file declares, from its header; false when it is none.
+bool PictureSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' ||
+        header[2] != 'N' || header[3] != 'G') {
+        return false;
+    }
+    auto big = [&header](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    width = big(16);
+    height = big(20);
+    return width > 0 && height > 0;
+}
+
 void BM_StartupInTurnsWithQtFloor(benchmark::State& state) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (SampleBook().empty() || BigDocument().empty()) {
@@ -162,9 +179,20 @@ void BM_StartupInTurnsWithQtFloor(benchmark::State& state) {
         std::vector<std::string> Arguments;
         std::vector<double> Wall, Cpu;
     };
+    // The floor's window takes the size of the viewer's, so both encode pictures alike.
+    const std::string viewerPicture = ScreenshotOption().substr(std::string("--screenshot=").size());
+    double unusedWall = 0;
+    double unusedCpu = 0;
+    int width = 0;
+    int height = 0;
+    if (!TimeOneRun(SampleBook(), {ScreenshotOption()}, unusedWall, unusedCpu) ||
+        !PictureSize(viewerPicture, width, height)) {
+        state.SkipWithError("the viewer's picture could not be taken");
+        return;
+    }
     const std::string picture =
         (std::filesystem::temp_directory_path() / "qv-bench-floor.png").string();
-    TSide floor{kBin + "qt_floor", {picture}, {}, {}};
+    TSide floor{kBin + "qt_floor", {picture, std::to_string(width), std::to_string(height)}, {}, {}};
     TSide sample{SampleBook(), {ScreenshotOption()}, {}, {}};
     TSide big{kBin + "qvview", {ScreenshotOption(), BigDocument()}, {}, {}};
     for (auto _ : state) {
@@ -190,6 +218,8 @@ void BM_StartupInTurnsWithQtFloor(benchmark::State& state) {
     state.counters["floor_cpu_ms"] = Median(floor.Cpu);
     state.counters["sample_cpu_ms"] = Median(sample.Cpu);
     state.counters["big_cpu_ms"] = Median(big.Cpu);
+    state.counters["window_width"] = width;
+    state.counters["window_height"] = height;
 }
 BENCHMARK(BM_StartupInTurnsWithQtFloor)
     ->Unit(benchmark::kMillisecond)
