@@ -190,17 +190,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no pages listed: run bench/fetch-pages.sh first\n");
     }
     for (const auto& entry : pages) {
-        benchmark::RegisterBenchmark(("Page/" + entry.Name).c_str(),
-                                     [&entry](benchmark::State& state) { BM_Page(state, entry); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Page/" + entry.Name).c_str(), [&entry](
+                                                                         benchmark::State& state) {
+            BM_Page(state, entry);
+        })->Unit(benchmark::kMillisecond);
     }
     // After the pages, so their memory peaks do not include the whole set.
-    benchmark::RegisterBenchmark("TokenizeSet",
-                                 [](benchmark::State& state) { BM_TokenizeSet(state, pages); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ScanSetForLt",
-                                 [](benchmark::State& state) { BM_ScanSetForLt(state, pages); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TokenizeSet", [](benchmark::State& state) {
+        BM_TokenizeSet(state, pages);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScanSetForLt", [](benchmark::State& state) {
+        BM_ScanSetForLt(state, pages);
+    })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -146,8 +146,8 @@ bool TimeOneRun(const std::string& program, const std::vector<std::string>& argu
     double cpuSeconds = 0;
     const auto start = std::chrono::steady_clock::now();
     const int status = RunProcess(program, arguments, cpuSeconds);
-    wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+    wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     cpuMs = cpuSeconds * 1000;
     return status == 0;
 }
@@ -180,7 +180,8 @@ void BM_StartupInTurnsWithQtFloor(benchmark::State& state) {
         std::vector<double> Wall, Cpu;
     };
     // The floor's window takes the size of the viewer's, so both encode pictures alike.
-    const std::string viewerPicture = ScreenshotOption().substr(std::string("--screenshot=").size());
+    const std::string viewerPicture =
+        ScreenshotOption().substr(std::string("--screenshot=").size());
     double unusedWall = 0;
     double unusedCpu = 0;
     int width = 0;
@@ -192,7 +193,8 @@ void BM_StartupInTurnsWithQtFloor(benchmark::State& state) {
     }
     const std::string picture =
         (std::filesystem::temp_directory_path() / "qv-bench-floor.png").string();
-    TSide floor{kBin + "qt_floor", {picture, std::to_string(width), std::to_string(height)}, {}, {}};
+    TSide floor{
+        kBin + "qt_floor", {picture, std::to_string(width), std::to_string(height)}, {}, {}};
     TSide sample{SampleBook(), {ScreenshotOption()}, {}, {}};
     TSide big{kBin + "qvview", {ScreenshotOption(), BigDocument()}, {}, {}};
     for (auto _ : state) {

@@ -159,8 +159,8 @@ TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFont
 
     std::string request = name;
     request += '\0';
-    for (const int part : {height, static_cast<int>(style), static_cast<int>(charset),
-                           static_cast<int>(pitch)}) {
+    for (const int part :
+         {height, static_cast<int>(style), static_cast<int>(charset), static_cast<int>(pitch)}) {
         request.append(reinterpret_cast<const char*>(&part), sizeof part);
     }
     if (const auto known = requests_.find(request); known != requests_.end()) {

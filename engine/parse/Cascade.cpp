@@ -478,8 +478,7 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
         visitedAncestor = &visitedStandIn;
     }
     TStateFontKey visitedHoverKey;
-    if (const TStateFont* hit =
-            lookUp(visited, "hover", above(visitedAncestor), visitedHoverKey)) {
+    if (const TStateFont* hit = lookUp(visited, "hover", above(visitedAncestor), visitedHoverKey)) {
         LinkFonts[HVFont] = hit->Font;
     } else {
         if (visitedRecord == nullptr) {
