@@ -74,6 +74,13 @@ function(qv_benchmarks)
     target_compile_definitions(bench_${stem} PRIVATE
       QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   endforeach()
+  # The bare Qt program that start-up is timed against (bench/peer/QtFloor.cpp).
+  add_executable(qt_floor ${PROJECT_SOURCE_DIR}/bench/peer/QtFloor.cpp)
+  target_link_libraries(qt_floor PRIVATE Qt6::Widgets)
+  set_target_properties(qt_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  if(TARGET bench_Startup)
+    add_dependencies(bench_Startup qt_floor)
+  endif()
 endfunction()
 
 # Every fuzz/<name>.cpp defines LLVMFuzzerTestOneInput. With QV_FUZZ it links against

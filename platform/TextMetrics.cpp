@@ -157,6 +157,16 @@ TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFont
     height = std::clamp(height, -MaxPixelHeight, MaxPixelHeight);
     style &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
 
+    std::string request = name;
+    request += '\0';
+    for (const int part :
+         {height, static_cast<int>(style), static_cast<int>(charset), static_cast<int>(pitch)}) {
+        request.append(reinterpret_cast<const char*>(&part), sizeof part);
+    }
+    if (const auto known = requests_.find(request); known != requests_.end()) {
+        return *known->second;
+    }
+
     TFaceSpec faceSpec;
     faceSpec.Family = ResolveFamily(name, pitch);
     faceSpec.PixelSize = height < 0 ? -height : 0;
@@ -177,12 +187,11 @@ TFontFace& TTextMetricsProvider::Face(const std::string& name, int height, TFont
     if (faceSpec.SymbolEncoding)
         key += "|symbol";
     auto found = faces_.find(key);
-    if (found != faces_.end())
-        return *found->second;
-    auto face = MakeFace(faceSpec, height);
-    TFontFace& ref = *face;
-    faces_.emplace(std::move(key), std::move(face));
-    return ref;
+    if (found == faces_.end()) {
+        found = faces_.emplace(std::move(key), MakeFace(faceSpec, height)).first;
+    }
+    requests_.emplace(std::move(request), found->second.get());
+    return *found->second;
 }
 
 std::unique_ptr<TFontFace> MakeFixedFace(const TFaceSpec& faceSpec, int height, double advanceRatio) {

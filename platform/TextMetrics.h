@@ -132,6 +132,9 @@ protected:
 
 private:
     std::unordered_map<std::string, std::unique_ptr<TFontFace>> faces_;
+    // The face each request as asked (name, size, style, set, pitch) came to, so a repeated
+    // request skips resolving the family again; the faces stay owned by faces_.
+    std::unordered_map<std::string, TFontFace*> requests_;
 };
 
 // Measures through the platform's fonts. Without a running GUI application there are no

@@ -77,16 +77,57 @@ private:
 
 TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent) : owner_(owner), parent_(parent) {
     if (parent != nullptr) {
-        item_ = new QTreeWidgetItem(parent->item_);
+        if (parent->childItemsMade_) {
+            item_ = MakeItem();
+            parent->item_->addChild(item_);
+        } else if (parent->item_ != nullptr) {
+            // Its children come when it is expanded; until then it shows that it has some.
+            parent->item_->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
     } else if (owner->updateDepth_ > 0) {
         // Built apart from the widget and handed over in one go at EndUpdate: a widget
         // that hears of every node one at a time re-lays out after each.
-        item_ = new QTreeWidgetItem();
+        item_ = MakeItem();
         owner->pending_.push_back(item_);
     } else {
-        item_ = new QTreeWidgetItem(TreeOf(owner->Owner()->Handle()));
+        item_ = MakeItem();
+        TreeOf(owner->Owner()->Handle())->addTopLevelItem(item_);
     }
-    item_->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+}
+
+QTreeWidgetItem* TTreeNode::MakeItem() {
+    auto* item = new QTreeWidgetItem();
+    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    if (!text_.empty()) {
+        item->setText(0, ToQString(text_));
+    }
+    if (!children_.empty()) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+    return item;
+}
+
+QTreeWidgetItem* TTreeNode::EnsureItem() {
+    if (item_ == nullptr && parent_ != nullptr) {
+        parent_->EnsureItem();
+        parent_->MakeChildItems();
+    }
+    return item_;
+}
+
+void TTreeNode::MakeChildItems() {
+    if (childItemsMade_ || item_ == nullptr) {
+        return;
+    }
+    childItemsMade_ = true;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(children_.size()));
+    for (auto& child : children_) {
+        child->item_ = child->MakeItem();
+        items.push_back(child->item_);
+    }
+    item_->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item_->addChildren(items);
 }
 
 TTreeNode::~TTreeNode() {
@@ -101,7 +142,9 @@ TTreeNode::~TTreeNode() {
 
 void TTreeNode::SetText(const std::string& value) {
     text_ = value;
-    item_->setText(0, ToQString(value));
+    if (item_ != nullptr) {
+        item_->setText(0, ToQString(value));
+    }
 }
 
 void TTreeNode::SetImageIndex(int value) {
@@ -177,11 +220,17 @@ TTreeNode* TTreeNode::GetPrev() const {
 }
 
 bool TTreeNode::Expanded() const {
-    return item_->isExpanded();
+    return item_ != nullptr && item_->isExpanded();
 }
 
 void TTreeNode::SetExpanded(bool value) {
-    item_->setExpanded(value);
+    if (value) {
+        EnsureItem();
+        MakeChildItems();
+        item_->setExpanded(true);
+    } else if (item_ != nullptr) {
+        item_->setExpanded(false);
+    }
 }
 
 void TTreeNode::Expand(bool recurse) {
@@ -194,6 +243,9 @@ void TTreeNode::Expand(bool recurse) {
 }
 
 void TTreeNode::Collapse(bool recurse) {
+    if (item_ == nullptr) {
+        return; // never shown, so neither is anything below it
+    }
     SetExpanded(false);
     if (recurse) {
         for (auto& child : children_) {
@@ -216,6 +268,7 @@ void TTreeNode::SetSelected(bool value) {
 }
 
 void TTreeNode::MakeVisible() {
+    EnsureItem();
     for (TTreeNode* p = parent_; p != nullptr; p = p->parent_) {
         p->SetExpanded(true);
     }
@@ -367,6 +420,10 @@ void TTreeNodes::Remove(TTreeNode* node) {
     siblings.erase(it);
     std::vector<std::unique_ptr<TTreeNode>> all = Flatten(std::move(top));
     QTreeWidgetItem* item = node->item_;
+    if (item == nullptr) {
+        Free(std::move(all)); // never reached the widget, nor did anything below it
+        return;
+    }
     if (QTreeWidgetItem* parentItem = item->parent()) {
         parentItem->removeChild(item);
     } else if (QTreeWidget* widget = item->treeWidget()) {
@@ -446,6 +503,9 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, false) {
                          }
                      });
     auto expandSlot = [this](QTreeWidgetItem* item, bool expanded) {
+        if (TTreeNode* node = NodeOf(item); node != nullptr && expanded) {
+            node->MakeChildItems();
+        }
         const TTVExpandedEvent& slot = expanded ? OnExpanded : OnCollapsed;
         Invalidate();
         if (slot) {
@@ -491,7 +551,7 @@ void TTreeView::SetSelected(TTreeNode* node) {
         return;
     }
     node->MakeVisible();
-    tree->setCurrentItem(node->WidgetItem());
+    tree->setCurrentItem(node->EnsureItem());
 }
 
 void TTreeView::SetImages(TImageList* images) {

@@ -61,15 +61,25 @@ public:
     // Removes the node and its children from the tree (frees it).
     void Delete();
 
-    QTreeWidgetItem* WidgetItem() const { return item_; }
+    // The node's item in the widget. Items are made when they can first be seen: the top
+    // level at once, children when their parent is first expanded or one of them is
+    // selected or scrolled to, so a book's contents of ten thousand nodes does not cost ten
+    // thousand widget items at start-up.
+    QTreeWidgetItem* WidgetItem() { return EnsureItem(); }
 
 private:
     friend class TTreeNodes;
+    friend class TTreeView;
+    QTreeWidgetItem* EnsureItem();
+    // Gives every child its widget item (once); the node must have its own.
+    void MakeChildItems();
+    QTreeWidgetItem* MakeItem();
 
     TTreeNodes* owner_;
     TTreeNode* parent_;
     std::vector<std::unique_ptr<TTreeNode>> children_;
-    QTreeWidgetItem* item_ = nullptr; // owned by the tree widget
+    QTreeWidgetItem* item_ = nullptr; // owned by the tree widget; null until needed
+    bool childItemsMade_ = false;     // the children have their widget items
     std::string text_;
     int imageIndex_ = -1;
     int selectedIndex_ = -1;

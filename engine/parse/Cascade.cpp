@@ -8,6 +8,9 @@
 #include "engine/parse/StyleList.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -126,12 +129,14 @@ void SortCandidates(std::vector<TCandidate>& list) {
 
 } // namespace
 
-void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
-                               const std::string& cls, const std::string& id, const std::string& ps,
-                               const TProperties* inlineStyle, const TAncestors& ancestors) {
-    // Scratch lists reused from element to element; nothing below combines another record.
-    thread_local std::vector<TCandidate> normal;
-    thread_local std::vector<TCandidate> important;
+namespace {
+
+// Every rule of the store that applies to an element, unsorted: `normal` and the
+// "!important" ones of the selector rules.
+void CollectRules(const TStyleList& styles, const std::string& tag, const std::string& cls,
+                  const std::string& id, const std::string& ps, const TAncestors& ancestors,
+                  const std::shared_ptr<const TElementFacts>& facts,
+                  std::vector<TCandidate>& normal, std::vector<TCandidate>& important) {
     normal.clear();
     important.clear();
 
@@ -233,7 +238,7 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
 
     // Rules that need the sibling and attribute facts, and every "!important" one.
     if (styles.HasSelectorRules()) {
-        std::shared_ptr<const TElementFacts> self = Facts;
+        std::shared_ptr<const TElementFacts> self = facts;
         if (self == nullptr || self->Tag != tag) {
             auto made = std::make_shared<TElementFacts>();
             made->Tag = tag;
@@ -255,7 +260,17 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
             }
         });
     }
+}
 
+} // namespace
+
+void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
+                               const std::string& cls, const std::string& id, const std::string& ps,
+                               const TProperties* inlineStyle, const TAncestors& ancestors) {
+    // Scratch lists reused from element to element; nothing below combines another record.
+    thread_local std::vector<TCandidate> normal;
+    thread_local std::vector<TCandidate> important;
+    CollectRules(styles, tag, cls, id, ps, ancestors, Facts, normal, important);
     SortCandidates(normal);
     for (const TCandidate& c : normal) {
         Merge(*c.Rule);
@@ -316,33 +331,175 @@ void TProperties::RemakeLinkFonts(const TStyleList& styles, const TAncestors& an
     }
 }
 
+namespace {
+
+// What a link's font in one state is made of: the font it stands on, the rules that apply
+// in that state, and the store they come from (its generation changes with every rule
+// added or changed). The inherited record's font follows from the font it inherits, and
+// rules replace whole properties, so equal keys give equal fonts.
+struct TStateFontKey {
+    std::uint64_t Generation = 0;
+    std::string Tag;
+    std::string State;
+    ThtFontInfo Base;
+    bool BaseSizeIsNumber = false;
+    std::string DefFontName;
+    std::vector<const TProperties*> Normal;
+    std::vector<const TProperties*> Important;
+    bool operator==(const TStateFontKey&) const = default;
+};
+
+struct TStateFontKeyHash {
+    std::size_t operator()(const TStateFontKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>{}(k.Generation);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>{}(k.Tag));
+        mix(std::hash<std::string>{}(k.State));
+        mix(std::hash<std::string>{}(k.Base.Name));
+        mix(std::hash<double>{}(k.Base.Size));
+        mix(static_cast<std::size_t>(k.Base.Style));
+        mix(static_cast<std::size_t>(k.Base.Color));
+        for (const TProperties* r : k.Normal) {
+            mix(std::hash<const void*>{}(r));
+        }
+        for (const TProperties* r : k.Important) {
+            mix(std::hash<const void*>{}(r));
+        }
+        return h;
+    }
+};
+
+struct TStateFont {
+    ThtFontInfo Font;
+    bool SizeIsNumber = false;
+};
+
+// A page of thousands of links has a handful of distinct keys; the bound only guards
+// against a page built to have more.
+constexpr std::size_t MaxStateFonts = 4096;
+
+} // namespace
+
 void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ancestors) {
-    auto above = [&](const TProperties& base, std::string_view state, const TProperties* nearer) {
+    HasLinkFonts = false; // the states are made from this record's own fonts
+    LinkFonts[LFont] = FontInfo();
+
+    // The ancestors of a state's record: the link and any state between them are its
+    // nearest ones.
+    auto above = [&](const TProperties* nearer) {
+        TAncestors a = ancestors;
+        a.Extra = {};
+        a.ExtraCount = 0;
+        if (nearer != nullptr) {
+            a.Extra[static_cast<std::size_t>(a.ExtraCount++)] = nearer;
+        }
+        a.Extra[static_cast<std::size_t>(a.ExtraCount++)] = this;
+        return a;
+    };
+    auto combined = [&](const TProperties& base, std::string_view state, const TAncestors& a) {
         auto temp = std::make_unique<TProperties>();
         temp->Inherit(ElemTag, base);
-        TAncestors a = ancestors;
-        // The temporary records stand above the link: the link and any state between
-        // them are their nearest ancestors.
-        std::array<const TProperties*, 2> extra{};
-        int n = 0;
-        if (nearer != nullptr) {
-            extra[static_cast<std::size_t>(n++)] = nearer;
-        }
-        extra[static_cast<std::size_t>(n++)] = this;
-        a.Extra = extra;
-        a.ExtraCount = n;
         temp->Facts = Facts;
         temp->Combine(styles, ElemTag, ElemClass, ElemID, state, {}, ElemInline, a);
         return temp;
     };
-    HasLinkFonts = false; // the states are made from this record's own fonts
-    LinkFonts[LFont] = FontInfo();
-    auto visited = above(*this, "visited", nullptr);
-    LinkFonts[VFont] = visited->FontInfo();
-    auto visitedHover = above(*visited, "hover", visited.get());
-    LinkFonts[HVFont] = visitedHover->FontInfo();
-    auto hover = above(*this, "hover", nullptr);
-    LinkFonts[HLFont] = hover->FontInfo();
+    auto made = [](TProperties& record) {
+        return TStateFont{record.FontInfo(), record[TPropIndex::FontSize].IsNumber()};
+    };
+
+    // Without an inline style a state's font is looked up by what it is made of; `key` is
+    // left for storing what a miss makes.
+    thread_local std::unordered_map<TStateFontKey, TStateFont, TStateFontKeyHash> memo;
+    thread_local std::vector<TCandidate> normal;
+    thread_local std::vector<TCandidate> important;
+    const bool keyed = ElemInline == nullptr;
+    auto lookUp = [&](const TStateFont& base, std::string_view state, const TAncestors& a,
+                      TStateFontKey& key) -> const TStateFont* {
+        if (!keyed) {
+            return nullptr;
+        }
+        const std::string ps(state);
+        CollectRules(styles, ElemTag, ElemClass, ElemID, ps, a, Facts, normal, important);
+        SortCandidates(normal);
+        SortCandidates(important);
+        key.Generation = styles.Generation();
+        key.Tag = ElemTag;
+        key.State = ps;
+        key.Base = base.Font;
+        key.BaseSizeIsNumber = base.SizeIsNumber;
+        key.DefFontName = DefFontName;
+        for (const TCandidate& c : normal) {
+            key.Normal.push_back(c.Rule);
+        }
+        for (const TCandidate& c : important) {
+            key.Important.push_back(c.Rule);
+        }
+        const auto found = memo.find(key);
+        return found != memo.end() ? &found->second : nullptr;
+    };
+    auto keep = [&](TStateFontKey&& key, const TStateFont& font) {
+        if (!keyed) {
+            return;
+        }
+        if (memo.size() >= MaxStateFonts) {
+            memo.clear();
+        }
+        memo.emplace(std::move(key), font);
+    };
+
+    const TStateFont own{LinkFonts[LFont], (*this)[TPropIndex::FontSize].IsNumber()};
+    const TAncestors aboveLink = above(nullptr);
+
+    std::unique_ptr<TProperties> visitedRecord;
+    TStateFont visited;
+    TStateFontKey visitedKey;
+    if (const TStateFont* hit = lookUp(own, "visited", aboveLink, visitedKey)) {
+        visited = *hit;
+    } else {
+        visitedRecord = combined(*this, "visited", aboveLink);
+        visited = made(*visitedRecord);
+        keep(std::move(visitedKey), visited);
+    }
+    LinkFonts[VFont] = visited.Font;
+
+    // Hover over a visited link stands on the visited state. Looking it up needs only what
+    // selectors see of that state's record, so a stand-in serves until a miss needs the
+    // real one.
+    thread_local TProperties visitedStandIn;
+    const TProperties* visitedAncestor = visitedRecord.get();
+    if (visitedAncestor == nullptr) {
+        visitedStandIn.ElemTag = ElemTag;
+        visitedStandIn.ElemClass = ElemClass;
+        visitedStandIn.ElemID = ElemID;
+        visitedStandIn.ElemPseudo = "visited";
+        visitedStandIn.Facts = Facts;
+        visitedStandIn.ChainFilter = ChainFilter;
+        visitedStandIn.ChainFilterValid = ChainFilterValid;
+        visitedAncestor = &visitedStandIn;
+    }
+    TStateFontKey visitedHoverKey;
+    if (const TStateFont* hit = lookUp(visited, "hover", above(visitedAncestor), visitedHoverKey)) {
+        LinkFonts[HVFont] = hit->Font;
+    } else {
+        if (visitedRecord == nullptr) {
+            visitedRecord = combined(*this, "visited", aboveLink);
+        }
+        auto visitedHover = combined(*visitedRecord, "hover", above(visitedRecord.get()));
+        const TStateFont font = made(*visitedHover);
+        LinkFonts[HVFont] = font.Font;
+        keep(std::move(visitedHoverKey), font);
+    }
+    visitedStandIn.Facts.reset();
+
+    TStateFontKey hoverKey;
+    if (const TStateFont* hit = lookUp(own, "hover", aboveLink, hoverKey)) {
+        LinkFonts[HLFont] = hit->Font;
+    } else {
+        auto hover = combined(*this, "hover", aboveLink);
+        const TStateFont font = made(*hover);
+        LinkFonts[HLFont] = font.Font;
+        keep(std::move(hoverKey), font);
+    }
     HasLinkFonts = true;
 }
 

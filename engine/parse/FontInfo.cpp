@@ -5,7 +5,11 @@
 
 #include "platform/TextMetrics.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 namespace qv {
@@ -39,8 +43,32 @@ std::string_view GenericFace(std::string_view name) {
 
 } // namespace
 
+namespace {
+
+// Every style record asks for its font's family, and a page has only a few family lists:
+// the answers are kept while the same fonts answer (the same check, the same provider).
+struct TFamilyAnswers {
+    std::uint64_t CheckGeneration = 0;
+    const TTextMetricsProvider* Provider = nullptr;
+    const std::type_info* ProviderType = nullptr;
+    std::unordered_map<std::string, std::string> ByList;
+};
+
+std::atomic<std::uint64_t>& CheckGeneration() {
+    static std::atomic<std::uint64_t> generation{0};
+    return generation;
+}
+
+// The bound guards against pages built to name endless distinct family lists.
+constexpr std::size_t MaxFamilyAnswers = 1024;
+
+std::string ResolveFirstInstalled(std::string_view families, std::string_view fallback);
+
+} // namespace
+
 void SetFontInstalledCheck(TFontInstalledCheck check) {
     InstalledCheck() = std::move(check);
+    ++CheckGeneration();
 }
 
 bool IsFontInstalled(std::string_view family) {
@@ -99,6 +127,30 @@ void MeasureFont(TFontSpec& font) {
 }
 
 std::string FirstInstalledFamily(std::string_view families, std::string_view fallback) {
+    thread_local TFamilyAnswers answers;
+    const TTextMetricsProvider* provider = InstalledCheck() ? nullptr : &TextMetrics();
+    const std::type_info* type = provider != nullptr ? &typeid(*provider) : nullptr;
+    if (answers.CheckGeneration != CheckGeneration() || answers.Provider != provider ||
+        answers.ProviderType != type || answers.ByList.size() >= MaxFamilyAnswers) {
+        answers.ByList.clear();
+        answers.CheckGeneration = CheckGeneration();
+        answers.Provider = provider;
+        answers.ProviderType = type;
+    }
+    std::string key;
+    key.reserve(families.size() + fallback.size() + 1);
+    key.append(families).append(1, '\0').append(fallback);
+    if (const auto found = answers.ByList.find(key); found != answers.ByList.end()) {
+        return found->second;
+    }
+    std::string name = ResolveFirstInstalled(families, fallback);
+    answers.ByList.emplace(std::move(key), name);
+    return name;
+}
+
+namespace {
+
+std::string ResolveFirstInstalled(std::string_view families, std::string_view fallback) {
     std::size_t start = 0;
     while (start <= families.size()) {
         std::size_t comma = families.find(',', start);
@@ -121,5 +173,7 @@ std::string FirstInstalledFamily(std::string_view families, std::string_view fal
     }
     return std::string(fallback);
 }
+
+} // namespace
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <tuple>
 
 namespace qv {
@@ -173,6 +174,11 @@ void TStyleList::SortContextRules() const {
     ContextSorted = true;
 }
 
+void TStyleList::Touch() {
+    static std::atomic<std::uint64_t> next{0};
+    RulesGeneration = ++next;
+}
+
 TProperties& TStyleList::AddRecord(std::string_view key) {
     if (RuleCount >= MaxRules) {
         Dropped = std::make_unique<TProperties>();
@@ -195,6 +201,7 @@ TProperties& TStyleList::Record(std::string_view key) {
 
 void TStyleList::AddModifyProp(std::string_view selector, std::string_view cssName,
                                std::string_view value) {
+    Touch();
     TPropIndex p;
     if (!PropertyIndex(cssName, p)) {
         return;
@@ -225,6 +232,7 @@ void TStyleList::AddModifyProp(std::string_view selector, std::string_view cssNa
 }
 
 int TStyleList::AddSelectorRule(const TComplexSelector& selector, bool important) {
+    Touch();
     if (RuleCount >= MaxRules || selector.Parts.empty()) {
         return -1;
     }
@@ -260,6 +268,7 @@ int TStyleList::AddSelectorRule(const TComplexSelector& selector, bool important
 }
 
 void TStyleList::SetSelectorProp(int rule, std::string_view cssName, std::string_view value) {
+    Touch();
     if (rule < 0 || static_cast<std::size_t>(rule) >= Selected.size()) {
         return;
     }
@@ -277,10 +286,12 @@ void TStyleList::SetSelectorProp(int rule, std::string_view cssName, std::string
 }
 
 void TStyleList::AddObject(std::string_view selector, const TProperties& record) {
+    Touch();
     AddRecord(selector).Copy(record);
 }
 
 void TStyleList::Clear() {
+    Touch();
     Custom.Clear();
     Rules.clear();
     TagRules.clear();

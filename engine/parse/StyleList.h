@@ -14,6 +14,7 @@
 #include "engine/parse/Properties.h"
 #include "engine/parse/Selector.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,6 +130,9 @@ public:
     TMediaContext Media;
 
     bool HasHoverRules() const { return Hover; }
+    // Changes whenever a rule is added or changed, and is never the same for two lists, so
+    // results worked out from the rules can be kept while it stays the same.
+    std::uint64_t Generation() const { return RulesGeneration; }
     double DefaultFontSize() const { return DefFontSize; }
     const THtmlFontSizes& HtmlFontSizes() const { return FontSizes; }
     const TDefaultStyleSettings& Settings() const { return Defaults; }
@@ -194,6 +198,8 @@ private:
     // Takes what is set on rules past MaxRules, which nothing reads.
     std::unique_ptr<TProperties> Dropped;
     int SeqNo = 10;
+    void Touch();
+    std::uint64_t RulesGeneration = 0;
     bool Hover = false;
     double DefFontSize = 12;
     THtmlFontSizes FontSizes;

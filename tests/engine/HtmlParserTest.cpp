@@ -144,6 +144,39 @@ TEST_F(HtmlParserTest, BadNestingRemakesTheStateFontsOfALink) {
     }
 }
 
+// Links share their state fonts when made of the same things; what tells them apart (an
+// ancestor a state rule names, a rule read between them, an inline style, their own font)
+// still does.
+TEST_F(HtmlParserTest, LinksShareStateFontsOnlyWhenMadeAlike) {
+    Parse("<style>div.menu a:hover { color: #ff0000 } a:visited { color: #00ff00 }</style>"
+          "<p><a href=x>plain</a> <a href=y>again</a></p>"
+          "<div class=menu><a href=z>menu</a></div>"
+          "<p><b><a href=w>bold</a></b> <a href=v style=\"color: #0000ff\">inline</a></p>"
+          "<style>a:visited { color: #123456 }</style><p><a href=u>later</a></p>");
+    const TFontObj* plain = RunAt(u"plain");
+    const TFontObj* again = RunAt(u"again");
+    const TFontObj* menu = RunAt(u"menu");
+    const TFontObj* bold = RunAt(u"bold");
+    const TFontObj* inlined = RunAt(u"inline");
+    const TFontObj* later = RunAt(u"later");
+    ASSERT_TRUE(plain && again && menu && bold && inlined && later);
+    auto font = [](const TFontObj* run, int state) {
+        return run->LinkFonts[static_cast<std::size_t>(state)];
+    };
+    for (int state : {LFont, VFont, HLFont, HVFont}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(font(plain, state), font(again, state));
+    }
+    EXPECT_EQ(font(plain, VFont).Color, (RGBColor(0, 0xFF, 0) | PalRelative));
+    EXPECT_EQ(font(menu, HLFont).Color, (RGBColor(0xFF, 0, 0) | PalRelative));
+    EXPECT_EQ(font(menu, HVFont).Color, (RGBColor(0xFF, 0, 0) | PalRelative));
+    EXPECT_NE(font(plain, HLFont).Color, (RGBColor(0xFF, 0, 0) | PalRelative));
+    EXPECT_NE(font(bold, HLFont).Style & fsBold, 0);
+    EXPECT_EQ(font(plain, HLFont).Style & fsBold, 0);
+    EXPECT_EQ(font(inlined, VFont).Color, (RGBColor(0, 0, 0xFF) | PalRelative));
+    EXPECT_EQ(font(later, VFont).Color, (RGBColor(0x12, 0x34, 0x56) | PalRelative));
+}
+
 TEST_F(HtmlParserTest, StrayEndTagsDoNothing) {
     Parse("</b></i></p></li></table></div></center>a<b>b</i>c</b>d");
     const auto sections = Of<TSection>();

@@ -204,6 +204,57 @@ TEST(TreeViewTest, NodesAddedDuringAnUpdateJoinTheWidgetAtItsEnd) {
     EXPECT_EQ(nodes.Count(), 0);
 }
 
+// A book's contents of thousands of nodes: only what can be seen has widget items, and a
+// node gets its item (with its siblings, in order) once it is expanded, selected or
+// scrolled to; deleting unseen nodes needs no item at all.
+TEST(TreeViewTest, WidgetItemsAreMadeWhenNodesCanFirstBeSeen) {
+    TForm form(nullptr);
+    auto* tree = TComponent::Create<TTreeView>(&form);
+    tree->SetParent(&form);
+    TTreeNodes& nodes = tree->Items();
+    nodes.BeginUpdate();
+    TTreeNode* part = nodes.AddChild(nullptr, "Part");
+    TTreeNode* chapter = nodes.AddChild(part, "Chapter");
+    TTreeNode* first = nodes.AddChild(chapter, "First");
+    TTreeNode* second = nodes.AddChild(chapter, "Second");
+    TTreeNode* unseen = nodes.AddChild(nullptr, "Other");
+    TTreeNode* unseenChild = nodes.AddChild(unseen, "Never shown");
+    nodes.EndUpdate();
+    QTreeWidget* widget = static_cast<QTreeWidget*>(tree->Handle());
+    ASSERT_EQ(widget->topLevelItemCount(), 2);
+    QTreeWidgetItem* partItem = widget->topLevelItem(0);
+    EXPECT_EQ(partItem->childCount(), 0);
+    EXPECT_EQ(partItem->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_FALSE(chapter->Expanded());
+
+    // Expanding in the widget, as a reader's click does, brings the children.
+    partItem->setExpanded(true);
+    ASSERT_EQ(partItem->childCount(), 1);
+    EXPECT_EQ(TTreeView::NodeOf(partItem->child(0)), chapter);
+    EXPECT_EQ(partItem->child(0)->text(0), "Chapter");
+    EXPECT_EQ(partItem->child(0)->childCount(), 0);
+
+    // Selecting a node deeper down makes its items and those of its siblings, in order.
+    tree->SetSelected(second);
+    EXPECT_EQ(tree->Selected(), second);
+    EXPECT_TRUE(chapter->Expanded());
+    QTreeWidgetItem* chapterItem = partItem->child(0);
+    ASSERT_EQ(chapterItem->childCount(), 2);
+    EXPECT_EQ(TTreeView::NodeOf(chapterItem->child(0)), first);
+    EXPECT_EQ(TTreeView::NodeOf(chapterItem->child(1)), second);
+    // A child added once its parent's items exist joins the widget at once.
+    TTreeNode* third = nodes.AddChild(chapter, "Third");
+    ASSERT_EQ(chapterItem->childCount(), 3);
+    EXPECT_EQ(TTreeView::NodeOf(chapterItem->child(2)), third);
+
+    EXPECT_EQ(widget->topLevelItem(1)->childCount(), 0);
+    unseenChild->Delete();
+    EXPECT_EQ(nodes.Count(), 6);
+    EXPECT_FALSE(unseen->HasChildren());
+    nodes.Clear();
+    EXPECT_EQ(widget->topLevelItemCount(), 0);
+}
+
 TEST(TreeViewTest, ImagesAreAskedForWhenNodesAreDrawn) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 300);
