@@ -66,17 +66,21 @@ const TProperties* Nearest(const TAncestors& a) {
     return nullptr;
 }
 
-bool MatchesAncestor(const TSimpleSelector& s, const TProperties& p) {
+// `hovered`: the element is combined for its hover state, and the pointer over it is over
+// every ancestor too ("li:hover > a").
+bool MatchesAncestor(const TSimpleSelector& s, const TProperties& p, bool hovered) {
     return (s.Tag.empty() || s.Tag == p.ElemTag) &&
            (s.Class.empty() || HasClasses(p.ElemClass, s.Class)) &&
-           (s.ID.empty() || s.ID == p.ElemID) && (s.Pseudo.empty() || s.Pseudo == p.ElemPseudo);
+           (s.ID.empty() || s.ID == p.ElemID) &&
+           (s.Pseudo.empty() || s.Pseudo == p.ElemPseudo || (hovered && s.Pseudo == "hover"));
 }
 
 // The selectors match ancestors in order, nearest first; ancestors between may be skipped.
-bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors& a) {
+bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors& a,
+                    bool hovered) {
     std::size_t part = 0;
     auto visit = [&](const TProperties* p) {
-        if (part < parts.size() && p != nullptr && MatchesAncestor(parts[part], *p)) {
+        if (part < parts.size() && p != nullptr && MatchesAncestor(parts[part], *p, hovered)) {
             ++part;
         }
         return part == parts.size();
@@ -215,7 +219,7 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
             const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link") : f.Pseudo == ps;
             if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || HasClasses(cls, f.Class)) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
-                MatchAncestors(rule.Ancestors, ancestors)) {
+                MatchAncestors(rule.Ancestors, ancestors, ps == "hover")) {
                 normal.push_back({rule.Specificity, rule.Rule->Serial, rule.Rule});
             }
         }

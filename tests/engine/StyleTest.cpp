@@ -1,4 +1,5 @@
 #include "engine/parse/EngineSettings.h"
+#include "engine/parse/StylePars.h"
 #include "engine/parse/StyleUn.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,42 @@ TEST_F(CascadeTest, LinksGetColoursAndStateFonts) {
     TProperties& font = Open("font");
     font.SetIfNotAssigned(P::Color, std::int32_t{RGBColor(1, 2, 3)});
     EXPECT_EQ(font.LinkFonts[HLFont].Color, RGBColor(1, 2, 3));
+}
+
+// The pointer over a link is over its ancestors too: "li:hover a" and "li:hover > a" colour
+// the link's hover state, and only that.
+TEST_F(CascadeTest, HoverOnAnAncestorReachesTheLinksHoverState) {
+    for (const char* sheet : {"li:hover a { color: #000001 }", "li:hover > a { color: #000001 }",
+                              "ul:hover > li > a.x { color: #000001 }"}) {
+        SCOPED_TRACE(sheet);
+        Stack.Clear();
+        SetUp();
+        ParseStyleSheetText(Styles, sheet, "");
+        EXPECT_TRUE(Styles.HasHoverRules());
+        const auto open = [&](std::string_view tag, std::string_view cls, std::string_view ps) {
+            auto record = std::make_unique<TProperties>();
+            record->Inherit(tag, *Stack.Last());
+            if (Styles.HasSelectorRules()) {
+                auto facts = std::make_shared<TElementFacts>();
+                facts->Tag = std::string(tag);
+                facts->Class = std::string(cls);
+                facts->Pseudo = std::string(ps);
+                record->AttachFacts(*Stack.Last(), std::move(facts));
+            }
+            TProperties* r = Stack.Add(std::move(record));
+            r->Combine(Styles, tag, cls, {}, ps, {}, nullptr, TAncestors::OfTop(Stack));
+            return r;
+        };
+        open("ul", {}, {});
+        open("li", {}, {});
+        TProperties* a = open("a", "x", "link");
+        ASSERT_TRUE(a->HasLinkFonts);
+        EXPECT_EQ(a->LinkFonts[HLFont].Color & 0xFFFFFF, 1u);
+        EXPECT_NE(a->LinkFonts[LFont].Color & 0xFFFFFF, 1u);
+        EXPECT_NE(a->LinkFonts[VFont].Color & 0xFFFFFF, 1u);
+        TProperties* li = open("li", {}, {}); // nested, not a link: its own colour stays
+        EXPECT_NE((*li)[P::Color].AsColor() & 0xFFFFFF, 1u);
+    }
 }
 
 TEST_F(CascadeTest, InlineStyleWinsOverAttributesAndRules) {
