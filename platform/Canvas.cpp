@@ -745,9 +745,8 @@ bool TCanvas::RectVisible(const TRect& rect) const {
 }
 
 int TCanvas::SaveState() {
-    saved_.push_back({Pen, Brush, Font, impl_->Origin, impl_->HasClip, impl_->Clip,
-                      impl_->Opacity, penPos_, textAlign_, charExtra_, breakExtra_,
-                      breakRemainder_});
+    saved_.push_back({Pen, Brush, Font, impl_->Origin, impl_->HasClip, impl_->Clip, impl_->Opacity,
+                      penPos_, textAlign_, charExtra_, breakExtra_, breakRemainder_});
     return static_cast<int>(saved_.size());
 }
 

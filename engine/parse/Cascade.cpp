@@ -76,8 +76,7 @@ bool MatchesAncestor(const TSimpleSelector& s, const TProperties& p, bool hovere
 }
 
 // The selectors match ancestors in order, nearest first; ancestors between may be skipped.
-bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors& a,
-                    bool hovered) {
+bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors& a, bool hovered) {
     std::size_t part = 0;
     auto visit = [&](const TProperties* p) {
         if (part < parts.size() && p != nullptr && MatchesAncestor(parts[part], *p, hovered)) {

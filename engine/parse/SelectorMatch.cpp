@@ -83,7 +83,8 @@ bool AttributeMatches(const TAttributeTest& t, const TElementFacts& e) {
 // `hovered`: the element is under the pointer (an ancestor of the hovered link).
 bool CompoundMatches(const TCompoundSelector& c, const TElementFacts& e, std::string_view pseudo,
                      bool hovered = false) {
-    const bool pseudoOk = c.Pseudo.empty() || c.Pseudo == pseudo || (hovered && c.Pseudo == "hover");
+    const bool pseudoOk =
+        c.Pseudo.empty() || c.Pseudo == pseudo || (hovered && c.Pseudo == "hover");
     if ((!c.Tag.empty() && c.Tag != e.Tag) || (!c.ID.empty() && c.ID != e.ID) || !pseudoOk ||
         (c.FirstChild && e.Index != 1)) {
         return false;

@@ -508,8 +508,8 @@ private:
     int FRefreshDelay = -1;
     std::string FRefreshURL;
     bool FBackgroundWaiting = false; // the page background picture comes later
-    bool FQuietParse = false; // reading the shown page again: its sounds, scripts, meta
-                              // data and links were reported the first time
+    bool FQuietParse = false;        // reading the shown page again: its sounds, scripts, meta
+                                     // data and links were reported the first time
     int MaxVert = 0;                 // document height
     int ScrollWidth = 0;             // document width, capped at 6000
     int FHScrollPos = 0;

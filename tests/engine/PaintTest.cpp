@@ -308,12 +308,9 @@ TEST_F(Paint, RoundCornersAndOpacity) {
         SCOPED_TRACE(std::string(c.Radius) + " / " + c.Opacity);
         doc.Clear();
         TBodyBlock* body = Body();
-        TCss css = {{"background-color", "#ff0000"},
-                    {"border-width", "2px"},
-                    {"border-style", "solid"},
-                    {"border-color", "#000000"},
-                    {"height", "40px"},
-                    {"width", "60px"}};
+        TCss css = {
+            {"background-color", "#ff0000"}, {"border-width", "2px"}, {"border-style", "solid"},
+            {"border-color", "#000000"},     {"height", "40px"},      {"width", "60px"}};
         if (*c.Radius != 0) {
             css.emplace_back("border-radius", c.Radius);
         }
