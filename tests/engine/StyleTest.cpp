@@ -25,6 +25,12 @@ TEST(Colors, TextForms) {
         {"abc", true, false, 0},
         {"rgb(100%, 0, 50%)", false, true, RGBColor(255, 0, 128) | PalRelative},
         {"rgb(300, -5, 0)", false, true, RGBColor(255, 0, 0) | PalRelative},
+        // See-through colours as they show over white; fully transparent is no colour.
+        {"rgba(0, 0, 0, 0.05)", false, true, RGBColor(242, 242, 242) | PalRelative},
+        {"rgba(255,0,0,50%)", false, true, RGBColor(255, 128, 128) | PalRelative},
+        {"rgb(0 0 255 / 1)", false, true, RGBColor(0, 0, 255) | PalRelative},
+        {"rgba(1, 2, 3, 0)", false, true, clNone},
+        {"rgba(1, 2)", false, false, 0},
         {" Navy ", false, true, RGBColor(0, 0, 0x80)},
         {"LightGoldenrodYellow", false, true, RGBColor(0xFA, 0xFA, 0xD2)},
         {"transparent", false, true, clNone},
