@@ -99,6 +99,11 @@ bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors&
     return part == parts.size();
 }
 
+bool AsksHover(const std::vector<TSimpleSelector>& parts) {
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const TSimpleSelector& s) { return s.Pseudo == "hover"; });
+}
+
 } // namespace
 
 namespace {
@@ -215,7 +220,12 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
                 continue;
             }
             const TSimpleSelector& f = rule.First;
-            const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link") : f.Pseudo == ps;
+            // The hover state also takes the rules that ask for hover on an ancestor only
+            // ("li:hover a"): the pointer over the link is over them too.
+            const bool pseudoOk =
+                f.Pseudo.empty()
+                    ? (ps.empty() || ps == "link" || (ps == "hover" && AsksHover(rule.Ancestors)))
+                    : f.Pseudo == ps;
             if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || HasClasses(cls, f.Class)) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
                 MatchAncestors(rule.Ancestors, ancestors, ps == "hover")) {
@@ -249,7 +259,11 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
         styles.ForSelectorCandidates(tag, cls, id, [&](int n) {
             const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
             const std::string& wanted = r.Selector.Parts.back().Pseudo;
-            if (state ? wanted != ps : !(wanted.empty() || wanted == ps)) {
+            const bool ancestorHover =
+                ps == "hover" && wanted.empty() &&
+                std::any_of(r.Selector.Parts.begin(), r.Selector.Parts.end() - 1,
+                            [](const TCompoundSelector& c) { return c.Pseudo == "hover"; });
+            if (!ancestorHover && (state ? wanted != ps : !(wanted.empty() || wanted == ps))) {
                 return;
             }
             if (MatchesSelector(r.Selector, *self, ps, ancestors)) {
