@@ -128,16 +128,21 @@ def similarity(a, b):
     return difflib.SequenceMatcher(None, a, b, autojunk=False).ratio()
 
 
-def words_above_cut(qv_words, cr_words):
+def words_above_cut(qv_words, cr_words, both_cut):
     blocks = [b for b in difflib.SequenceMatcher(None, qv_words, cr_words,
                                                  autojunk=False).get_matching_blocks() if b.size]
     if not blocks:
-        return qv_words
+        return qv_words, cr_words
     last = blocks[-1]
-    # The browser's words after its last match are ones qv lacks there: keep as many of
-    # qv's, so that a page that differs at its end still shows it.
-    extra = len(cr_words) - (last.b + last.size)
-    return qv_words[:last.a + last.size + extra]
+    qv_tail = len(qv_words) - (last.a + last.size)
+    cr_tail = len(cr_words) - (last.b + last.size)
+    # A whole qv page keeps as many words after the last match as the browser has there, so
+    # a page that differs at its end still shows it.
+    keep = min(qv_tail, cr_tail)
+    qv_words = qv_words[:last.a + last.size + keep]
+    if both_cut:
+        cr_words = cr_words[:last.b + last.size + keep]
+    return qv_words, cr_words
 
 
 def any_order_similarity(a, b):
@@ -197,11 +202,12 @@ def compare_page(page, folder, args, qvpack):
             cr_words = ocr_words(cr_png, args.timeout)
         result["cr_height"] = picture_height(cr_png)
         qv_words = ocr_words(qv_png, args.timeout) if qv_png.exists() else []
-        if not qv_cut and result["cr_height"] >= args.max_height:
-            # The browser's page went on below its picture while qv's whole page fits (qv
-            # sets it tighter): qv's words past the last stretch both read alike lie below
-            # the browser's cut, and are left out as the browser's are.
-            qv_words = words_above_cut(qv_words, cr_words)
+        if result["cr_height"] >= args.max_height:
+            # The browser's page went on below its picture. Where qv's whole page fits (qv
+            # sets it tighter), qv's words past the last stretch both read alike lie below
+            # the browser's cut and are left out as the browser's are; where both were cut,
+            # each side keeps only as much past that stretch as the other has.
+            qv_words, cr_words = words_above_cut(qv_words, cr_words, both_cut=qv_cut)
         result["score"] = similarity(qv_words, cr_words)
         result["any_order"] = any_order_similarity(qv_words, cr_words)
         result["words"] = f"{len(qv_words)}/{len(cr_words)}"
