@@ -124,7 +124,7 @@ TEST_F(TableTest, CellWidthsFromStyleSheetsCountAsTheAttributeDoes) {
         {"<td width=100%>", 500},
         {"<td width=100% style='width:auto'>", -1},
         {"<td style='width: 200px'>", -1},
-        {"<td width=300 style='width: 50%'>", 500},
+        {"<td width=300 style='width: 100%'>", 500},
         {"<td width=100% style='width: bad'>", 500},
     };
     for (const TCase& c : cases) {
