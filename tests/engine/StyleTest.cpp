@@ -322,11 +322,12 @@ TEST_F(CascadeTest, HoverOnAnAncestorReachesTheLinksHoverState) {
         open("li", {}, {});
         TProperties* a = open("a", "x", "link");
         ASSERT_TRUE(a->HasLinkFonts);
-        EXPECT_EQ(a->LinkFonts[HLFont].Color & 0xFFFFFF, 1u);
-        EXPECT_NE(a->LinkFonts[LFont].Color & 0xFFFFFF, 1u);
-        EXPECT_NE(a->LinkFonts[VFont].Color & 0xFFFFFF, 1u);
+        const TColor hovered = RGBColor(0, 0, 1);
+        EXPECT_EQ(a->LinkFonts[HLFont].Color & 0xFFFFFF, hovered);
+        EXPECT_NE(a->LinkFonts[LFont].Color & 0xFFFFFF, hovered);
+        EXPECT_NE(a->LinkFonts[VFont].Color & 0xFFFFFF, hovered);
         TProperties* li = open("li", {}, {}); // nested, not a link: its own colour stays
-        EXPECT_NE((*li)[P::Color].AsColor() & 0xFFFFFF, 1u);
+        EXPECT_NE((*li)[P::Color].AsColor() & 0xFFFFFF, hovered);
     }
 }
 
