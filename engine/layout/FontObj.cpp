@@ -19,8 +19,9 @@ TFontObj::TFontObj(TSection* section, TProperties& props, int pos)
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
     : Section(section), Visited(source.Visited), Hover(source.Hover), Title(source.Title),
-      Hidden(source.Hidden), FontID(source.FontID), Pos(source.Pos), FontDesc(source.FontDesc), TheFont(source.TheFont),
-      HasLinkFonts(source.HasLinkFonts), LinkFonts(source.LinkFonts), SScript(source.SScript) {
+      Hidden(source.Hidden), FontID(source.FontID), Pos(source.Pos), FontDesc(source.FontDesc),
+      TheFont(source.TheFont), HasLinkFonts(source.HasLinkFonts), LinkFonts(source.LinkFonts),
+      SScript(source.SScript) {
     if (source.UrlTarget) {
         UrlTarget = std::make_unique<TUrlTarget>(*source.UrlTarget);
     }

@@ -222,10 +222,9 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
             const TSimpleSelector& f = rule.First;
             // The hover state also takes the rules that ask for hover on an ancestor only
             // ("li:hover a"): the pointer over the link is over them too.
-            const bool pseudoOk =
-                f.Pseudo.empty()
-                    ? (ps.empty() || ps == "link" || (ps == "hover" && AsksHover(rule.Ancestors)))
-                    : f.Pseudo == ps;
+            const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link" ||
+                                                      (ps == "hover" && AsksHover(rule.Ancestors)))
+                                                   : f.Pseudo == ps;
             if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || HasClasses(cls, f.Class)) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
                 MatchAncestors(rule.Ancestors, ancestors, ps == "hover")) {

@@ -284,9 +284,7 @@ bool ParseRgb(const std::string& s, TColorValue& color) {
             color = clNone;
             return true;
         }
-        const auto overWhite = [a](int c) {
-            return ClampByte(std::lround(255 - a * (255 - c)));
-        };
+        const auto overWhite = [a](int c) { return ClampByte(std::lround(255 - a * (255 - c))); };
         r = overWhite(r);
         g = overWhite(g);
         b = overWhite(b);
