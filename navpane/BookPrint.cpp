@@ -102,6 +102,7 @@ std::unique_ptr<TSectionList> BuildBookDocument(TQVFile* book, const std::string
                                                 std::u16string* title) {
     auto doc = std::make_unique<TSectionList>();
     doc->Styles.Initialize(defaults);
+    doc->Styles.Media.Print = true;
     doc->PreFontName = defaults.PreFontName;
     THtmlParseEvents events;
     events.MarginWidth = defaults.MarginWidth;

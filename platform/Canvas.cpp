@@ -7,6 +7,7 @@
 
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct TCanvas::TSaved {
     QPoint Origin;
     bool HasClip;
     QRegion Clip;
+    double Opacity;
     TPoint PenPos;
     unsigned TextAlign;
     int CharExtra;
@@ -156,6 +158,7 @@ QPainter* TCanvas::TImpl::Painter() {
         p->setWorldTransform(QTransform::fromTranslate(Origin.x(), Origin.y()) * Scale * Base);
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::TextAntialiasing, true);
+        p->setOpacity(Opacity);
         StateDirty = false;
     }
     return p;
@@ -707,6 +710,30 @@ void TCanvas::SelectClipRegion(const TRegion* region) {
     impl_->StateDirty = true;
 }
 
+void TCanvas::IntersectClipRoundRect(const TRect& rect, int radius) {
+    const TRect device = rect.Offset(impl_->Origin.x(), impl_->Origin.y());
+    if (radius <= 0 || device.IsEmpty()) {
+        IntersectClipRect(rect);
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(ToQRect(device)), radius, radius);
+    const QRegion r(path.toFillPolygon().toPolygon());
+    if (impl_->HasClip) {
+        impl_->Clip = impl_->Clip.intersected(r);
+    } else {
+        const QSize s = impl_->DeviceSize();
+        impl_->Clip = s.isValid() ? r.intersected(QRect(QPoint(0, 0), s)) : r;
+        impl_->HasClip = true;
+    }
+    impl_->StateDirty = true;
+}
+
+void TCanvas::MultiplyOpacity(double factor) {
+    impl_->Opacity *= std::clamp(factor, 0.0, 1.0);
+    impl_->StateDirty = true;
+}
+
 bool TCanvas::RectVisible(const TRect& rect) const {
     if (rect.IsEmpty())
         return false;
@@ -718,8 +745,8 @@ bool TCanvas::RectVisible(const TRect& rect) const {
 }
 
 int TCanvas::SaveState() {
-    saved_.push_back({Pen, Brush, Font, impl_->Origin, impl_->HasClip, impl_->Clip, penPos_,
-                      textAlign_, charExtra_, breakExtra_, breakRemainder_});
+    saved_.push_back({Pen, Brush, Font, impl_->Origin, impl_->HasClip, impl_->Clip, impl_->Opacity,
+                      penPos_, textAlign_, charExtra_, breakExtra_, breakRemainder_});
     return static_cast<int>(saved_.size());
 }
 
@@ -737,6 +764,7 @@ void TCanvas::RestoreState(int level) {
     impl_->Origin = s.Origin;
     impl_->HasClip = s.HasClip;
     impl_->Clip = s.Clip;
+    impl_->Opacity = s.Opacity;
     penPos_ = s.PenPos;
     textAlign_ = s.TextAlign;
     charExtra_ = s.CharExtra;

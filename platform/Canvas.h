@@ -156,9 +156,13 @@ public:
     void IntersectClipRect(const TRect& rect);
     void ExcludeClipRect(const TRect& rect);
     void SelectClipRegion(const TRegion* region); // nullptr removes clipping
+    // Clips further to `rect` with its corners rounded by `radius` pixels.
+    void IntersectClipRoundRect(const TRect& rect, int radius);
+    // What is drawn from here on shows through at `factor` (0 to 1) of the opacity in force.
+    void MultiplyOpacity(double factor);
     bool RectVisible(const TRect& rect) const;
 
-    // Saves pen, brush, font, clipping, origin, position and text settings; RestoreState
+    // Saves pen, brush, font, clipping, opacity, origin, position and text settings; RestoreState
     // with the returned level (or -1 for the last saved) brings them back.
     int SaveState();
     void RestoreState(int level = -1);

@@ -28,6 +28,7 @@ struct TCanvas::TImpl {
     QPoint Origin;
     bool HasClip = false;
     QRegion Clip; // in device coordinates (after the origin)
+    double Opacity = 1.0;
     bool StateDirty = true;
 
     // The painter with origin and clipping applied; begins painting an image when needed.

@@ -4,7 +4,11 @@
 Each page of a folder is drawn twice at the same width: by `qvpack render` (the viewer's own
 engine and painting) and by headless Chromium. Tesseract reads the words off both pictures and
 the two word sequences are compared (difflib ratio over lower-cased words without punctuation:
-1.0 reads the same, 0.0 shares nothing). The output folder gets, per page, both pictures, a
+1.0 reads the same, 0.0 shares nothing). Beside it stands the same ratio over the words
+regardless of their order ("any order"): Tesseract reads the blocks of a page in an order
+that small shifts of a picture can change, so a page of two columns may score low on the
+sequence while every word is there; a wide gap between the two figures points at reading
+order (of the OCR or of the page), a low "any order" at words that are missing or wrong. The output folder gets, per page, both pictures, a
 side-by-side picture (qv left, Chromium right) and the OCR text, and for the whole set
 `summary.txt` (median, tenth percentile, worst pages) and `scores.tsv`.
 
@@ -19,6 +23,7 @@ Debian's packages the first time, as root or through sudo.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import difflib
 import os
@@ -123,6 +128,30 @@ def similarity(a, b):
     return difflib.SequenceMatcher(None, a, b, autojunk=False).ratio()
 
 
+def words_above_cut(qv_words, cr_words, both_cut):
+    blocks = [b for b in difflib.SequenceMatcher(None, qv_words, cr_words,
+                                                 autojunk=False).get_matching_blocks() if b.size]
+    if not blocks:
+        return qv_words, cr_words
+    last = blocks[-1]
+    qv_tail = len(qv_words) - (last.a + last.size)
+    cr_tail = len(cr_words) - (last.b + last.size)
+    # A whole qv page keeps as many words after the last match as the browser has there, so
+    # a page that differs at its end still shows it.
+    keep = min(qv_tail, cr_tail)
+    qv_words = qv_words[:last.a + last.size + keep]
+    if both_cut:
+        cr_words = cr_words[:last.b + last.size + keep]
+    return qv_words, cr_words
+
+
+def any_order_similarity(a, b):
+    if not a and not b:
+        return 1.0
+    shared = sum((collections.Counter(a) & collections.Counter(b)).values())
+    return 2.0 * shared / (len(a) + len(b))
+
+
 def compare_page(page, folder, args, qvpack):
     name = str(page.relative_to(folder))
     stem = re.sub(r"[^\w.-]", "_", name)
@@ -130,7 +159,8 @@ def compare_page(page, folder, args, qvpack):
     qv_png = out / f"{stem}.qv.png"
     cr_png = out / f"{stem}.chromium.png"
     side_png = out / f"{stem}.side.png"
-    result = {"page": name, "score": 0.0, "qv_height": 0, "cr_height": 0, "note": ""}
+    result = {"page": name, "score": 0.0, "any_order": 0.0, "qv_height": 0, "cr_height": 0,
+              "note": ""}
     started = time.monotonic()
     try:
         render = subprocess.run([qvpack, "render", str(page), "--width", str(args.width),
@@ -172,7 +202,14 @@ def compare_page(page, folder, args, qvpack):
             cr_words = ocr_words(cr_png, args.timeout)
         result["cr_height"] = picture_height(cr_png)
         qv_words = ocr_words(qv_png, args.timeout) if qv_png.exists() else []
+        if result["cr_height"] >= args.max_height:
+            # The browser's page went on below its picture. Where qv's whole page fits (qv
+            # sets it tighter), qv's words past the last stretch both read alike lie below
+            # the browser's cut and are left out as the browser's are; where both were cut,
+            # each side keeps only as much past that stretch as the other has.
+            qv_words, cr_words = words_above_cut(qv_words, cr_words, both_cut=qv_cut)
         result["score"] = similarity(qv_words, cr_words)
+        result["any_order"] = any_order_similarity(qv_words, cr_words)
         result["words"] = f"{len(qv_words)}/{len(cr_words)}"
         if qv_png.exists():
             result["qv_height"] = picture_height(qv_png)
@@ -214,15 +251,21 @@ def write_summary(results, out, worst_count):
              f"p10: {percentile(scores, 0.10):.3f}",
              f"below 0.85: {sum(1 for s in scores if s < 0.85)}",
              f"blank in qv: {sum(1 for r in results if 'blank' in r['note'])}",
+             "any order: median " +
+             (f"{statistics.median(r['any_order'] for r in results):.3f}" if results else "-") +
+             f", below 0.85: {sum(1 for r in results if r['any_order'] < 0.85)}",
              "", f"worst {worst_count}:"]
     for r in by_score[:worst_count]:
-        lines.append(f"  {r['score']:.3f}  {r['page']}  (qv {r['qv_height']} px, chromium "
+        lines.append(f"  {r['score']:.3f}  {r['page']}  (any order {r['any_order']:.3f}, "
+                     f"qv {r['qv_height']} px, chromium "
                      f"{r['cr_height']} px){'  ' + r['note'].strip() if r['note'] else ''}")
     (out / "summary.txt").write_text("\n".join(lines) + "\n")
     with open(out / "scores.tsv", "w") as f:
-        f.write("score\tpage\tqv_height\tchromium_height\twords_qv/chromium\tseconds\tnote\n")
+        f.write("score\tany_order\tpage\tqv_height\tchromium_height\twords_qv/chromium\t"
+                "seconds\tnote\n")
         for r in by_score:
-            f.write(f"{r['score']:.3f}\t{r['page']}\t{r['qv_height']}\t{r['cr_height']}\t"
+            f.write(f"{r['score']:.3f}\t{r['any_order']:.3f}\t{r['page']}\t{r['qv_height']}\t"
+                    f"{r['cr_height']}\t"
                     f"{r.get('words', '')}\t{r.get('seconds', '')}\t{r['note'].strip()}\n")
     return "\n".join(lines)
 

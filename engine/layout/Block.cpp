@@ -64,6 +64,7 @@ TBlock::TBlock(TSectionList* document, const TAttributeList* attributes, TCellBa
     Hidden = props.IsHidden();
     DisplayNone = props.DisplayNone();
     HideOverflow = props.IsOverflowHidden();
+    Effects = PaintEffectsOf(props, EmSize, ExSize);
     BreakBefore = props.BreakBefore();
     BreakAfter = props.BreakAfter();
     KeepIntact = props.AvoidPageBreakInside();
@@ -107,7 +108,7 @@ TBlock::TBlock(TSectionList* document, const TBlock& source)
       Positioning(source.Positioning), Hidden(source.Hidden), DisplayNone(source.DisplayNone),
       HideOverflow(source.HideOverflow), BreakBefore(source.BreakBefore),
       BreakAfter(source.BreakAfter), KeepIntact(source.KeepIntact),
-      HasBorderStyle(source.HasBorderStyle), BlockAlign(source.BlockAlign),
+      HasBorderStyle(source.HasBorderStyle), Effects(source.Effects), BlockAlign(source.BlockAlign),
       BGBitmap(source.BGBitmap), BGImageName(source.BGImageName), BGPos(source.BGPos),
       TagClass(source.TagClass), BlockTitle(source.BlockTitle),
       WidthIsPercent(source.WidthIsPercent), Flattened(source.Flattened),

@@ -4,6 +4,7 @@
 
 #include "engine/layout/Cell.h"
 #include "engine/layout/FloatingObj.h"
+#include "engine/parse/PaintEffects.h"
 #include "engine/parse/Properties.h"
 
 #include <memory>
@@ -91,6 +92,7 @@ public:
     bool BreakAfter = false;
     bool KeepIntact = false;
     bool HasBorderStyle = false;
+    TPaintEffects Effects; // opacity and round corners
     TTextAlign BlockAlign = TTextAlign::Left;
     std::unique_ptr<TFloatingObj> BGImage;
     // The decoded background picture tiled into the padding box, once the host has one.

@@ -146,8 +146,23 @@ int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int x
             lifted = canvas.SaveState();
             canvas.SelectClipRegion(nullptr);
         }
+        // The whole box shows through at its opacity; round corners trim its background
+        // and borders, not what it holds.
+        const int effects = Effects.Any() ? canvas.SaveState() : 0;
+        if (Effects.Opacity < 1.0) {
+            canvas.MultiplyOpacity(Effects.Opacity);
+        }
+        const int radius = Effects.RadiusFor(outer.Width(), outer.Height());
+        const auto roundCorners = [&] {
+            const int saved = radius > 0 ? canvas.SaveState() : 0;
+            if (radius > 0) {
+                canvas.IntersectClipRoundRect(outer, radius);
+            }
+            return saved;
+        };
         const bool backgrounds = !doc.Printing || doc.PrintBackground;
         if (!IntersectRect(outer, clip).IsEmpty() && backgrounds) {
+            const int rounded = roundCorners();
             // Only the rows of the window: a box may be far taller than the platform's
             // coordinates allow.
             TRect area = padding;
@@ -164,6 +179,9 @@ int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int x
             if (BGBitmap && doc.ShowImages && !area.IsEmpty()) {
                 TileBackground(canvas, *BGBitmap, BGPos, IntersectRect(area, clip), padding);
             }
+            if (rounded != 0) {
+                canvas.RestoreState(rounded);
+            }
         }
         int clipped = 0;
         if (HideOverflow) {
@@ -175,7 +193,14 @@ int TBlock::Draw(TCanvas& canvas, const TRect& clip, int clipWidth, int x, int x
             canvas.RestoreState(clipped);
         }
         if (HasBorderStyle) {
+            const int rounded = roundCorners();
             DrawBorders(canvas, outer, padding);
+            if (rounded != 0) {
+                canvas.RestoreState(rounded);
+            }
+        }
+        if (effects != 0) {
+            canvas.RestoreState(effects);
         }
         if (lifted != 0) {
             canvas.RestoreState(lifted);

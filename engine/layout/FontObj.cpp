@@ -9,6 +9,7 @@ TFontObj::TFontObj(TSection* section, TProperties& props, int pos)
     : Section(section), FontID(props.Serial), Pos(pos), FontDesc(props.Font()) {
     TheFont = ToPlatformFont(FontDesc);
     Title = props.ElemTitle;
+    Hidden = props.IsHidden();
     const auto va = props.GetVertAlign();
     if (va && (*va == TVerticalAlign::Sub || *va == TVerticalAlign::Super)) {
         SScript = static_cast<int>(*va);
@@ -18,8 +19,9 @@ TFontObj::TFontObj(TSection* section, TProperties& props, int pos)
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
     : Section(section), Visited(source.Visited), Hover(source.Hover), Title(source.Title),
-      FontID(source.FontID), Pos(source.Pos), FontDesc(source.FontDesc), TheFont(source.TheFont),
-      HasLinkFonts(source.HasLinkFonts), LinkFonts(source.LinkFonts), SScript(source.SScript) {
+      Hidden(source.Hidden), FontID(source.FontID), Pos(source.Pos), FontDesc(source.FontDesc),
+      TheFont(source.TheFont), HasLinkFonts(source.HasLinkFonts), LinkFonts(source.LinkFonts),
+      SScript(source.SScript) {
     if (source.UrlTarget) {
         UrlTarget = std::make_unique<TUrlTarget>(*source.UrlTarget);
     }

@@ -38,6 +38,7 @@ public:
     bool Hover = false;
     std::string Title;
     bool Focused = false;
+    bool Hidden = false; // visibility: hidden: the run takes its room but shows nothing
     int YValue = 0; // document y of the line holding the run's start
     int FontID = 0;
     int Pos = 0;

@@ -4,6 +4,7 @@
 #include "engine/layout/ImageLoad.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Attributes.h"
+#include "engine/parse/FontInfo.h"
 #include "engine/parse/HtmlTokenizer.h"
 #include "engine/parse/Lengths.h"
 #include "engine/parse/Properties.h"
@@ -163,6 +164,9 @@ TImageObj::~TImageObj() {
 
 void TImageObj::ApplyProperties(TProperties& props) {
     ApplyObjectProperties(*this, props);
+    if (!Alt.empty()) {
+        AltTextFont = std::make_shared<const TFont>(ToPlatformFont(props.Font()));
+    }
 }
 
 void ApplyObjectProperties(TFloatingObj& obj, TProperties& props) {
@@ -306,7 +310,7 @@ void TImageObj::ComputeSize(int heightBasis, int widthBasis) {
         int pwAlt = PlaceholderMin;
         int phAlt = PlaceholderMin;
         if (!Alt.empty()) {
-            TFontFace& face = TextMetrics().Face(AltFont());
+            TFontFace& face = TextMetrics().Face(AltTextFont ? *AltTextFont : AltFont());
             pwAlt = face.TextWidth(Alt) + AltTextExtra;
             phAlt = std::max(PlaceholderMin, face.Metric().Height);
         }
@@ -343,6 +347,7 @@ std::unique_ptr<TFloatingObj> TImageObj::Clone() const {
     copy->Waiting = Waiting;
     copy->InLink = InLink;
     copy->Transparent = Transparent;
+    copy->AltTextFont = AltTextFont;
     copy->DrawWidth = DrawWidth;
     copy->DrawHeight = DrawHeight;
     // A copy (for printing) shows the picture as it is now and asks for nothing.
@@ -391,7 +396,7 @@ void TImageObj::Draw(TCanvas& canvas, int x, int y, TColor textColor, bool focus
     const bool shown = Document == nullptr || Document->ShowImages;
     const bool placeholder = !shown || !HasPicture();
     canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.Font.Assign(AltFont());
+    canvas.Font.Assign(AltTextFont ? *AltTextFont : AltFont());
 
     if (!placeholder) {
         if (Gif) {

@@ -17,6 +17,7 @@ namespace qv {
 class TAttributeList;
 class TBitmap;
 class TCanvas;
+class TFont;
 class TGIFImage;
 class TProperties;
 class TSectionList;
@@ -78,6 +79,9 @@ public:
     bool Waiting = false;
     bool InLink = false;
     int Transparent = 0;
+    // The font of the text around the picture: a missing picture's alt text reads in it,
+    // as in browsers. Null for pictures without alt text (and backgrounds).
+    std::shared_ptr<const TFont> AltTextFont;
     int DrawWidth = 0; // the picture's size inside the border
     int DrawHeight = 0;
     bool Painted = false;

@@ -219,6 +219,9 @@ void TLinePainter::Advances(TFontObj& run, int from, int to, bool hyphen) {
 }
 
 void TLinePainter::DrawText(TFontObj& run, int from, int x, int baseline) {
+    if (run.Hidden) {
+        return;
+    }
     const bool selected = from >= SelFrom && from < SelTo;
     const TColor color = TextColorFor(Doc, run.FontDesc.Color);
     const TColor background = run.FontDesc.BgColor;

@@ -6,8 +6,10 @@
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Attributes.h"
 #include "engine/parse/Colors.h"
+#include "engine/parse/Lengths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qv {
@@ -29,6 +31,38 @@ bool IsPercent(const TAttribute* a) {
 
 bool Given(const TPropValue& v) {
     return v.IsText() || (v.IsNumber() && !v.IsIntValue(IntNull));
+}
+
+// A cell's CSS width as the WIDTH attribute gives it: pixels, or thousandths of the
+// table's width with `percent`; "auto" (0) undoes the attribute, as in browsers. False
+// for anything that does not read.
+bool CssCellWidth(const TPropValue& v, int em, int ex, int& width, bool& percent) {
+    if (v.Is("auto")) {
+        width = 0;
+        percent = false;
+        return true;
+    }
+    if (!v.IsText()) {
+        return false;
+    }
+    const std::string& text = v.Text();
+    double n = 0;
+    std::string_view unit;
+    if (!SplitNumberUnit(text, n, unit) || !(n > 0)) {
+        return false;
+    }
+    if (unit == "%") {
+        percent = true;
+        width = static_cast<int>(std::lround(std::min(n, 100.0) * 10));
+        return width > 0;
+    }
+    const int px = LengthConv(text, false, 0, -1, em, ex);
+    if (px <= 0) {
+        return false;
+    }
+    percent = false;
+    width = std::min(px, 100000);
+    return true;
 }
 
 } // namespace
@@ -57,6 +91,9 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList& attributes, TPr
             SpecWd = std::min<int>(a->NumValue, 100000);
         }
     }
+    // A style sheet's width wins over the attribute (doxygen stretches its file list's
+    // description column so: "td.desc { width: 100% }").
+    CssCellWidth(props[P::Width], EmSize, ExSize, SpecWd, SpecWdPercent);
     if (const TAttribute* a = attributes.Find(TSymbol::Height); a != nullptr && a->NumValue > 0) {
         SpecHtPercent = IsPercent(a);
         SpecHt = SpecHtPercent ? std::min<int>(a->NumValue, 100) : std::min<int>(a->NumValue, 100000);

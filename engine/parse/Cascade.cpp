@@ -69,17 +69,20 @@ const TProperties* Nearest(const TAncestors& a) {
     return nullptr;
 }
 
-bool MatchesAncestor(const TSimpleSelector& s, const TProperties& p) {
+// `hovered`: the element is combined for its hover state, and the pointer over it is over
+// every ancestor too ("li:hover > a").
+bool MatchesAncestor(const TSimpleSelector& s, const TProperties& p, bool hovered) {
     return (s.Tag.empty() || s.Tag == p.ElemTag) &&
            (s.Class.empty() || HasClasses(p.ElemClass, s.Class)) &&
-           (s.ID.empty() || s.ID == p.ElemID) && (s.Pseudo.empty() || s.Pseudo == p.ElemPseudo);
+           (s.ID.empty() || s.ID == p.ElemID) &&
+           (s.Pseudo.empty() || s.Pseudo == p.ElemPseudo || (hovered && s.Pseudo == "hover"));
 }
 
 // The selectors match ancestors in order, nearest first; ancestors between may be skipped.
-bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors& a) {
+bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors& a, bool hovered) {
     std::size_t part = 0;
     auto visit = [&](const TProperties* p) {
-        if (part < parts.size() && p != nullptr && MatchesAncestor(parts[part], *p)) {
+        if (part < parts.size() && p != nullptr && MatchesAncestor(parts[part], *p, hovered)) {
             ++part;
         }
         return part == parts.size();
@@ -97,6 +100,11 @@ bool MatchAncestors(const std::vector<TSimpleSelector>& parts, const TAncestors&
         }
     }
     return part == parts.size();
+}
+
+bool AsksHover(const std::vector<TSimpleSelector>& parts) {
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const TSimpleSelector& s) { return s.Pseudo == "hover"; });
 }
 
 } // namespace
@@ -217,10 +225,14 @@ void CollectRules(const TStyleList& styles, const std::string& tag, const std::s
                 continue;
             }
             const TSimpleSelector& f = rule.First;
-            const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link") : f.Pseudo == ps;
+            // The hover state also takes the rules that ask for hover on an ancestor only
+            // ("li:hover a"): the pointer over the link is over them too.
+            const bool pseudoOk = f.Pseudo.empty() ? (ps.empty() || ps == "link" ||
+                                                      (ps == "hover" && AsksHover(rule.Ancestors)))
+                                                   : f.Pseudo == ps;
             if ((f.Tag.empty() || f.Tag == tag) && (f.Class.empty() || HasClasses(cls, f.Class)) &&
                 (f.ID.empty() || f.ID == id) && pseudoOk &&
-                MatchAncestors(rule.Ancestors, ancestors)) {
+                MatchAncestors(rule.Ancestors, ancestors, ps == "hover")) {
                 normal.push_back({rule.Specificity, rule.Rule->Serial, rule.Rule});
             }
         }
@@ -251,7 +263,11 @@ void CollectRules(const TStyleList& styles, const std::string& tag, const std::s
         styles.ForSelectorCandidates(tag, cls, id, [&](int n) {
             const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
             const std::string& wanted = r.Selector.Parts.back().Pseudo;
-            if (state ? wanted != ps : !(wanted.empty() || wanted == ps)) {
+            const bool ancestorHover =
+                ps == "hover" && wanted.empty() &&
+                std::any_of(r.Selector.Parts.begin(), r.Selector.Parts.end() - 1,
+                            [](const TCompoundSelector& c) { return c.Pseudo == "hover"; });
+            if (!ancestorHover && (state ? wanted != ps : !(wanted.empty() || wanted == ps))) {
                 return;
             }
             if (MatchesSelector(r.Selector, *self, ps, ancestors)) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -232,6 +233,17 @@ int RgbComponent(std::string_view part) {
     return ClampByte(std::strtol(s.c_str(), nullptr, 10));
 }
 
+// The alpha of rgba(...): a number from 0 to 1 or a percentage.
+double AlphaComponent(std::string_view part) {
+    const std::string s = TrimAscii(part);
+    const double v = std::strtod(s.c_str(), nullptr);
+    const double a = !s.empty() && s.back() == '%' ? v / 100 : v;
+    return std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 1.0;
+}
+
+// rgb(r, g, b), rgba(r, g, b, a) and the forms with spaces, "rgb(r g b / a)". Colours here
+// have no alpha: a see-through colour is taken as it shows over white (the paper of
+// nearly every page), and a fully transparent one is no colour.
 bool ParseRgb(const std::string& s, TColorValue& color) {
     const std::size_t open = s.find('(');
     if (open == std::string::npos) {
@@ -241,15 +253,42 @@ bool ParseRgb(const std::string& s, TColorValue& color) {
     if (close == std::string::npos) {
         close = s.size();
     }
-    const std::string_view inner = std::string_view(s).substr(open + 1, close - open - 1);
-    const std::size_t c1 = inner.find(',');
-    const std::size_t c2 = c1 == std::string_view::npos ? c1 : inner.find(',', c1 + 1);
-    if (c2 == std::string_view::npos) {
+    std::string inner = s.substr(open + 1, close - open - 1);
+    const bool commas = inner.find(',') != std::string::npos;
+    for (char& c : inner) {
+        if (c == '/' || (!commas && (c == ' ' || c == '\t'))) {
+            c = ',';
+        }
+    }
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = inner; parts.size() < 4;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        if (!TrimAscii(part).empty() || commas) {
+            parts.push_back(part);
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    if (parts.size() < 3) {
         return false;
     }
-    const int r = RgbComponent(inner.substr(0, c1));
-    const int g = RgbComponent(inner.substr(c1 + 1, c2 - c1 - 1));
-    const int b = RgbComponent(inner.substr(c2 + 1));
+    int r = RgbComponent(parts[0]);
+    int g = RgbComponent(parts[1]);
+    int b = RgbComponent(parts[2]);
+    if (parts.size() == 4) {
+        const double a = AlphaComponent(parts[3]);
+        if (a <= 0) {
+            color = clNone;
+            return true;
+        }
+        const auto overWhite = [a](int c) { return ClampByte(std::lround(255 - a * (255 - c))); };
+        r = overWhite(r);
+        g = overWhite(g);
+        b = overWhite(b);
+    }
     color = RGBColor(r, g, b) | PalRelative;
     return true;
 }

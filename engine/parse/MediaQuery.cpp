@@ -37,6 +37,34 @@ bool QueryLength(std::string_view text, double& px) {
     return true;
 }
 
+bool SizeHolds(const TMediaSizeTest& t, int width, int height) {
+    const double have = t.Height ? height : width;
+    switch (t.Op) {
+    case '>':
+        return have >= t.Px;
+    case '<':
+        return have <= t.Px;
+    case 'o':
+        return height >= width; // portrait
+    default:
+        return std::abs(have - t.Px) < 0.5;
+    }
+}
+
+// Answers a size feature and remembers the question, once per distinct question.
+bool AskSize(bool height, char op, double px, const TMediaContext& m) {
+    TMediaSizeTest t{height, op, px, false};
+    t.Held = SizeHolds(t, m.Width, m.Height);
+    bool known = false;
+    for (const TMediaSizeTest& k : m.SizeTests) {
+        known = known || (k.Height == height && k.Op == op && k.Px == px);
+    }
+    if (!known && m.SizeTests.size() < TMediaContext::MaxSizeTests) {
+        m.SizeTests.push_back(t);
+    }
+    return t.Held;
+}
+
 bool FeatureHolds(std::string_view feature, const TMediaContext& m) {
     const std::size_t colon = feature.find(':');
     const std::string name = TrimAscii(feature.substr(0, colon));
@@ -49,26 +77,27 @@ bool FeatureHolds(std::string_view feature, const TMediaContext& m) {
         return value == "light"; // pages are shown on their light face
     }
     if (name == "orientation") {
-        return value == (m.Height >= m.Width ? "portrait" : "landscape");
+        const bool portrait = AskSize(false, 'o', 0, m);
+        return value == (portrait ? "portrait" : "landscape");
     }
     double px = 0;
     if (!QueryLength(value, px)) {
         return false;
     }
     if (name == "min-width") {
-        return m.Width >= px;
+        return AskSize(false, '>', px, m);
     }
     if (name == "max-width") {
-        return m.Width <= px;
+        return AskSize(false, '<', px, m);
     }
     if (name == "width") {
-        return std::abs(m.Width - px) < 0.5;
+        return AskSize(false, '=', px, m);
     }
     if (name == "min-height") {
-        return m.Height >= px;
+        return AskSize(true, '>', px, m);
     }
     if (name == "max-height") {
-        return m.Height <= px;
+        return AskSize(true, '<', px, m);
     }
     return false;
 }
@@ -100,7 +129,9 @@ bool QueryHolds(std::string_view q, const TMediaContext& m) {
             if (close == std::string_view::npos) {
                 return false;
             }
-            result = result && FeatureHolds(q.substr(i + 1, close - i - 1), m);
+            // Every feature is answered, so that each is remembered for a later size.
+            const bool holds = FeatureHolds(q.substr(i + 1, close - i - 1), m);
+            result = result && holds;
             i = close + 1;
             first = false;
             continue;
@@ -120,8 +151,10 @@ bool QueryHolds(std::string_view q, const TMediaContext& m) {
             first = true;
         } else if (w == "all") {
         } else if (w == "screen") {
+            m.AskedOutput = true;
             result = !m.Print;
         } else if (w == "print") {
+            m.AskedOutput = true;
             result = m.Print;
         } else {
             result = false; // tv, speech, handheld and the like
@@ -144,6 +177,15 @@ bool MediaMatches(std::string_view queries, const TMediaContext& media) {
     }
     for (std::string_view q : SplitSelectorGroup(lower)) {
         if (QueryHolds(q, media)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MediaAnswersChange(const TMediaContext& asked, int width, int height) {
+    for (const TMediaSizeTest& t : asked.SizeTests) {
+        if (SizeHolds(t, width, height) != t.Held) {
             return true;
         }
     }

@@ -12,4 +12,8 @@ struct TMediaContext;
 // query that names an unknown feature or cannot be read does not hold.
 bool MediaMatches(std::string_view queries, const TMediaContext& media);
 
+// Whether the queries a page asked while it was read would answer differently for a view
+// of this size (the output asked about is another matter: TMediaContext::AskedOutput).
+bool MediaAnswersChange(const TMediaContext& asked, int width, int height);
+
 } // namespace qv

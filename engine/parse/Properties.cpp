@@ -78,6 +78,8 @@ constexpr std::array<std::string_view, PropCount> kNames = {
     "min-width",
     "max-height",
     "box-sizing",
+    "opacity",
+    "border-radius",
 };
 
 constexpr auto kNameIndex = [] {

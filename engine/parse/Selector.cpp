@@ -5,6 +5,75 @@
 namespace qv {
 namespace {
 
+// The argument of ":nth-child()": "odd", "even", "b", "an", "an+b" or "an-b" (a and b
+// integers, a may be "", "+" or "-"), spaces around the sign allowed. The counts stay in a
+// range where a*n+b cannot overflow for any sibling index.
+bool ParseNth(std::string_view text, std::pair<int, int>& ab) {
+    std::string s;
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            s += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+    if (s == "odd") {
+        ab = {2, 1};
+        return true;
+    }
+    if (s == "even") {
+        ab = {2, 0};
+        return true;
+    }
+    const auto number = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 6) {
+            return false;
+        }
+        out = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            out = out * 10 + (c - '0');
+        }
+        return true;
+    };
+    const std::size_t n = s.find('n');
+    int a = 0;
+    int b = 0;
+    std::string_view rest = s;
+    if (n != std::string::npos) {
+        std::string_view coef = std::string_view(s).substr(0, n);
+        int sign = 1;
+        if (!coef.empty() && (coef[0] == '+' || coef[0] == '-')) {
+            sign = coef[0] == '-' ? -1 : 1;
+            coef.remove_prefix(1);
+        }
+        if (coef.empty()) {
+            a = 1;
+        } else if (!number(coef, a)) {
+            return false;
+        }
+        a *= sign;
+        rest = std::string_view(s).substr(n + 1);
+        if (rest.empty()) {
+            ab = {a, 0};
+            return true;
+        }
+        if (rest[0] != '+' && rest[0] != '-') {
+            return false;
+        }
+    }
+    int sign = 1;
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+        sign = rest[0] == '-' ? -1 : 1;
+        rest.remove_prefix(1);
+    }
+    if (!number(rest, b)) {
+        return false;
+    }
+    ab = {a, sign * b};
+    return true;
+}
+
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -73,7 +142,7 @@ public:
             const bool universal =
                 p.Tag.empty() && p.Classes.empty() && p.ID.empty() && p.Pseudo.empty();
             if ((p.Combinator != 0 && p.Combinator != ' ') || !p.Attributes.empty() ||
-                p.FirstChild || !p.Not.empty() || universal) {
+                p.FirstChild || !p.NthChild.empty() || !p.Not.empty() || universal) {
                 out.Plain = false;
             }
         }
@@ -156,6 +225,16 @@ private:
                     ++counts.Classes;
                 } else if (name == "first-child") {
                     part.FirstChild = true;
+                    ++counts.Classes;
+                } else if (name == "nth-child" && Pos < Text.size() && Text[Pos] == '(') {
+                    const std::size_t close = Text.find(')', Pos);
+                    std::pair<int, int> ab;
+                    if (close == std::string_view::npos ||
+                        !ParseNth(Text.substr(Pos + 1, close - Pos - 1), ab)) {
+                        return false;
+                    }
+                    Pos = close + 1;
+                    part.NthChild.push_back(ab);
                     ++counts.Classes;
                 } else if (name == "not" && allowNot && Pos < Text.size() && Text[Pos] == '(') {
                     ++Pos;

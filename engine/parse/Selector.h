@@ -1,13 +1,14 @@
 #pragma once
 // Selectors beyond the plain tag/class/ID/pseudo-class keys of the rule store: child,
 // adjacent and sibling combinators, attribute tests, the universal selector,
-// ":first-child" and ":not()" of one simple selector. A selector is kept as its
-// compounds from left to right and matched from the right, as browsers do.
+// ":first-child", ":nth-child()" and ":not()" of one simple selector. A selector is kept
+// as its compounds from left to right and matched from the right, as browsers do.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -27,6 +28,9 @@ struct TCompoundSelector {
     std::string Pseudo; // "link", "visited" or "hover"; empty for none
     std::vector<TAttributeTest> Attributes;
     bool FirstChild = false;
+    // ":nth-child(an+b)" as (a, b): the element's place among its siblings is a*n+b for
+    // some n >= 0.
+    std::vector<std::pair<int, int>> NthChild;
     // ":not(x)": each holds one simple selector that must not match.
     std::vector<TCompoundSelector> Not;
     // How this compound relates to the one on its left: ' ' descendant, '>' child,

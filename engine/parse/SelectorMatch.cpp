@@ -41,6 +41,18 @@ bool HasWord(std::string_view text, std::string_view word) {
     return false;
 }
 
+// The 1-based place `index` is a*n+b for some n >= 0.
+bool NthMatches(std::pair<int, int> ab, std::size_t index) {
+    const long long i = static_cast<long long>(index);
+    const long long a = ab.first;
+    const long long b = ab.second;
+    if (a == 0) {
+        return i == b;
+    }
+    const long long d = i - b;
+    return d % a == 0 && d / a >= 0;
+}
+
 bool AttributeMatches(const TAttributeTest& t, const TElementFacts& e) {
     const std::string* have = e.Attribute(t.Name);
     if (have == nullptr) {
@@ -68,13 +80,22 @@ bool AttributeMatches(const TAttributeTest& t, const TElementFacts& e) {
     }
 }
 
-bool CompoundMatches(const TCompoundSelector& c, const TElementFacts& e, std::string_view pseudo) {
-    if ((!c.Tag.empty() && c.Tag != e.Tag) || (!c.ID.empty() && c.ID != e.ID) ||
-        (!c.Pseudo.empty() && c.Pseudo != pseudo) || (c.FirstChild && e.Index != 1)) {
+// `hovered`: the element is under the pointer (an ancestor of the hovered link).
+bool CompoundMatches(const TCompoundSelector& c, const TElementFacts& e, std::string_view pseudo,
+                     bool hovered = false) {
+    const bool pseudoOk =
+        c.Pseudo.empty() || c.Pseudo == pseudo || (hovered && c.Pseudo == "hover");
+    if ((!c.Tag.empty() && c.Tag != e.Tag) || (!c.ID.empty() && c.ID != e.ID) || !pseudoOk ||
+        (c.FirstChild && e.Index != 1)) {
         return false;
     }
     for (const std::string& cls : c.Classes) {
         if (!HasClass(e.Class, cls)) {
+            return false;
+        }
+    }
+    for (const auto& ab : c.NthChild) {
+        if (!NthMatches(ab, e.Index)) {
             return false;
         }
     }
@@ -113,13 +134,15 @@ private:
         return (*A.Stack)[Count - level];
     }
 
-    // `e` sits under the record at `parentLevel`.
-    bool Match(int part, const TElementFacts& e, std::string_view pseudo, std::size_t parentLevel) {
+    // `e` sits under the record at `parentLevel`; `hovered` when it holds the element
+    // combined for its hover state.
+    bool Match(int part, const TElementFacts& e, std::string_view pseudo, std::size_t parentLevel,
+               bool hovered = false) {
         if (++Steps > kMaxSteps) {
             return false;
         }
         const TCompoundSelector& c = S.Parts[static_cast<std::size_t>(part)];
-        if (!CompoundMatches(c, e, pseudo)) {
+        if (!CompoundMatches(c, e, pseudo, hovered)) {
             return false;
         }
         if (part == 0) {
@@ -169,7 +192,7 @@ private:
         if (r == nullptr || r->Facts == nullptr) {
             return false;
         }
-        return Match(part, *r->Facts, r->ElemPseudo, level + 1);
+        return Match(part, *r->Facts, r->ElemPseudo, level + 1, SelfPseudo == "hover");
     }
 
     const TComplexSelector& S;

@@ -311,6 +311,7 @@ void TStyleList::Clear() {
     RuleCount = 0;
     SeqNo = 10;
     Hover = false;
+    Media.ForgetAsked();
 }
 
 std::unique_ptr<TProperties> TStyleList::CreateBottomRecord() const {

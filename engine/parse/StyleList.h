@@ -32,11 +32,28 @@ struct TSimpleSelector {
     static TSimpleSelector Parse(std::string_view text);
 };
 
+// A size a page's media query compared the view with, and the answer it got then.
+struct TMediaSizeTest {
+    bool Height = false; // the view's height, else its width
+    char Op = '=';       // '>' at least, '<' at most, '=' equal, 'o' portrait
+    double Px = 0;
+    bool Held = false;
+};
+
 // What media queries are asked about: the output and the width of the view in pixels.
 struct TMediaContext {
     bool Print = false;
     int Width = 800;
     int Height = 600;
+    // What the page's queries asked, so that printing or a new size reads the page again
+    // only when an answer would change. Bounded: a page asks about a handful of sizes.
+    mutable bool AskedOutput = false;
+    mutable std::vector<TMediaSizeTest> SizeTests;
+    static constexpr std::size_t MaxSizeTests = 256;
+    void ForgetAsked() {
+        AskedOutput = false;
+        SizeTests.clear();
+    }
 };
 
 // A rule whose selector needs more than a text key: combinators other than descendant,

@@ -209,7 +209,7 @@ void SetFourSides(std::string_view prefix, std::string_view suffix, std::string_
 void SetBorder(std::string_view name, std::string_view value, const TPropertySetter& set) {
     std::string rest(value);
     const std::string color = Cat(name, "-color");
-    for (const auto& g : TakeGroups(rest, {"rgb("}, kMaxWords)) {
+    for (const auto& g : TakeGroups(rest, {"rgb(", "rgba("}, kMaxWords)) {
         set(color, g);
     }
     for (const auto& w : SplitWords(rest, kMaxWords)) {
@@ -247,8 +247,8 @@ void SetFont(std::string_view value, const TPropertySetter& set) {
 
 void SetBackground(std::string_view value, std::string_view base, const TPropertySetter& set) {
     std::string rest(value);
-    for (const auto& g : TakeGroups(rest, {"rgb(", "url("}, kMaxWords)) {
-        if (g.rfind("rgb(", 0) == 0) {
+    for (const auto& g : TakeGroups(rest, {"rgb(", "rgba(", "url("}, kMaxWords)) {
+        if (g.rfind("rgb", 0) == 0) {
             set("background-color", g);
         } else {
             set("background-image", base.empty() ? g : ResolveUrls(g, base));

@@ -77,8 +77,10 @@ enum class TPropIndex : std::uint8_t {
     MinWidth,
     MaxHeight,
     BoxSizing,
+    Opacity,
+    BorderRadius,
 };
-inline constexpr int PropCount = 65;
+inline constexpr int PropCount = 67;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);

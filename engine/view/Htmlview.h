@@ -418,6 +418,12 @@ private:
     void ConnectPanels();
     // Asks the host for the page's background picture, else reads it from its file.
     void LoadBackgroundImage();
+    // Reads the page again when one of its media queries answers differently at the
+    // view's present size; true when it did.
+    bool RestyleForViewSize();
+    // The page read again for paper, when its style sheets ask about the output; null when
+    // the screen's document prints as it is.
+    TDocumentPtr ReadForPrint();
 
     // The defaults a cleared document gets from the properties.
     viewer_doc::TDefaults DocDefaults() const;
@@ -502,6 +508,8 @@ private:
     int FRefreshDelay = -1;
     std::string FRefreshURL;
     bool FBackgroundWaiting = false; // the page background picture comes later
+    bool FQuietParse = false;        // reading the shown page again: its sounds, scripts, meta
+                                     // data and links were reported the first time
     int MaxVert = 0;                 // document height
     int ScrollWidth = 0;             // document width, capped at 6000
     int FHScrollPos = 0;

@@ -146,9 +146,13 @@ void THTMLViewer::Resize() {
             const std::uint32_t pos = Position();
             FProgressStart = 0;
             Progress(psStarting, 0);
-            DoLayout();
+            // A width or height where the page's media queries answer otherwise reads it
+            // again; any other size only lays it out again.
+            if (!RestyleForViewSize()) {
+                DoLayout();
+                SetPosition(pos);
+            }
             Progress(psEnding, 100);
-            SetPosition(pos);
         } catch (...) {
             SetProcessing(false);
             throw;

@@ -1,7 +1,9 @@
 // Loading a page: from a file (HTML, plain text or a picture shown alone) or from memory,
 // through the parser into the document, laid out and positioned; META refresh.
 
+#include "engine/layout/FormControls.h"
 #include "engine/parse/ImageCache.h"
+#include "engine/parse/MediaQuery.h"
 #include "engine/view/DocumentFiles.h"
 #include "engine/view/Htmlview.h"
 #include "engine/view/ViewerForms.h"
@@ -152,12 +154,15 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
         }
     };
     events.OnSoundRequest = [this](const std::string& src, int loop, bool terminate) {
-        if (OnSoundRequest) {
+        if (OnSoundRequest && !FQuietParse) {
             OnSoundRequest(this, src, loop, terminate);
         }
     };
     events.OnMeta = [this](const std::string& httpEq, const std::string& name,
                            const std::string& content) {
+        if (FQuietParse) {
+            return;
+        }
         if (OnMeta) {
             OnMeta(this, httpEq, name, content);
         }
@@ -173,13 +178,13 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
     };
     events.OnLink = [this](const std::string& rel, const std::string& rev,
                            const std::string& href) {
-        if (OnLink) {
+        if (OnLink && !FQuietParse) {
             OnLink(this, rel, rev, href);
         }
     };
     events.OnScript = [this](const std::string& name, const std::string& language,
                              const std::string& script) {
-        if (OnScript) {
+        if (OnScript && !FQuietParse) {
             OnScript(this, name, language, script);
         }
     };
@@ -210,7 +215,7 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
     if (fileType == TextType) {
         ParsePlainText(source, *FSectionList);
     } else {
-        if (fileType == HTMLType) {
+        if (fileType == HTMLType && !FQuietParse) {
             SendSoundTerminate();
         }
         if (fileType == ImgType) {
@@ -224,6 +229,75 @@ void THTMLViewer::ParseSource(std::string& source, int fileType, const std::stri
     FTitle = result.Title;
     FBaseEx = result.Base.empty() ? FBase : result.Base;
     FBaseTarget = result.BaseTarget;
+}
+
+bool THTMLViewer::RestyleForViewSize() {
+    TSectionList& doc = *FSectionList;
+    // Panels hold the host's own windows, which a second reading would make again.
+    if (FSource.empty() || FFileType != HTMLType || !doc.PanelList.empty() ||
+        !MediaAnswersChange(doc.Styles.Media, std::max(1, Width()), std::max(1, Height()))) {
+        return false;
+    }
+    const std::uint32_t pos = Position();
+    const auto forms = FormsOf(doc).SaveState();
+    FHoverTimer->SetEnabled(false);
+    FFocusedLink = -1;
+    PrepareDocument();
+    std::string source = FSource;
+    FQuietParse = true;
+    try {
+        ParseSource(source, FFileType, FCurrentFile);
+    } catch (...) {
+        FQuietParse = false;
+        throw;
+    }
+    FQuietParse = false;
+    // What the reader typed stays, as it does over a relayout.
+    FormsOf(doc).RestoreState(forms);
+    LoadBackgroundImage();
+    DoLayout();
+    MarkVisitedLinks();
+    SetPosition(pos);
+    return true;
+}
+
+TDocumentPtr THTMLViewer::ReadForPrint() {
+    const TSectionList& shown = *FSectionList;
+    if (!shown.Styles.Media.AskedOutput || FSource.empty() || FFileType != HTMLType ||
+        !shown.PanelList.empty() || !FormsOf(*FSectionList).AllControls.empty()) {
+        return nullptr;
+    }
+    // A document of its own, read as the shown one was but for paper; pictures come
+    // from the shared cache or the host as they did for the screen.
+    TDocumentPtr paper = viewer_doc::NewDocument();
+    viewer_doc::Prepare(*paper, DocDefaults());
+    paper->ImageCache = FImageCache;
+    if (OnBitmapRequest) {
+        paper->OnBitmapRequest = [this](const std::string& src, TBitmap*& bitmap, TColor& color) {
+            OnBitmapRequest(this, src, bitmap, color);
+        };
+    }
+    if (OnImageRequest) {
+        paper->OnImageRequest = [this](const std::string& src, TMemoryStream*& stream) {
+            OnImageRequest(this, src, stream);
+        };
+    }
+    paper->Styles.Media = shown.Styles.Media;
+    paper->Styles.Media.Print = true;
+    paper->Styles.Media.ForgetAsked();
+    std::swap(FSectionList, paper);
+    std::string source = FSource;
+    FQuietParse = true;
+    try {
+        ParseSource(source, FFileType, FCurrentFile);
+    } catch (...) {
+        FQuietParse = false;
+        std::swap(FSectionList, paper);
+        throw;
+    }
+    FQuietParse = false;
+    std::swap(FSectionList, paper);
+    return paper;
 }
 
 void THTMLViewer::LoadBackgroundImage() {

@@ -148,7 +148,9 @@ int THTMLViewer::PrintPagesTo(TPrintDevice& device, int firstPage, int lastPage)
     int printed = 0;
     ++FPrintDepth;
     try {
-        printed = printer.Print(device, *FSectionList, firstPage, lastPage);
+        // Style sheets for print (and none of those for the screen) apply on paper.
+        const TDocumentPtr paper = ReadForPrint();
+        printed = printer.Print(device, paper ? *paper : *FSectionList, firstPage, lastPage);
     } catch (...) {
         --FPrintDepth;
         PrintMarginTop = savedTop;

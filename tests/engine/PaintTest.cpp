@@ -284,6 +284,53 @@ TEST_F(Paint, BlockBackgroundAndHiddenOverflow) {
     EXPECT_EQ(Count(*picture, TRect{0, 28, 200, 100}, White), 200 * 72);
 }
 
+// Round corners leave the corner pixels of the background and border unpainted; opacity
+// lets the page show through everything the box paints, its text included.
+TEST_F(Paint, RoundCornersAndOpacity) {
+    struct TCase {
+        const char* Radius;
+        const char* Opacity;
+        TColor Middle;      // the background inside the box
+        bool CornerPainted; // the outermost corner pixel
+        bool SidePainted;   // the left border halfway down
+    };
+    const TCase cases[] = {
+        {"", "", Red, true, true},
+        {"10px", "", Red, false, true},
+        {"50%", "", Red, false, true},
+        {"10px 10px 0 0", "", Red, false, true}, // the first radius serves every corner
+        {"", "0.5", RGBColor(255, 128, 128), true, true},
+        {"", "50%", RGBColor(255, 128, 128), true, true},
+        {"", "0", White, false, false},
+        {"", "nonsense", Red, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Radius) + " / " + c.Opacity);
+        doc.Clear();
+        TBodyBlock* body = Body();
+        TCss css = {
+            {"background-color", "#ff0000"}, {"border-width", "2px"}, {"border-style", "solid"},
+            {"border-color", "#000000"},     {"height", "40px"},      {"width", "60px"}};
+        if (*c.Radius != 0) {
+            css.emplace_back("border-radius", c.Radius);
+        }
+        if (*c.Opacity != 0) {
+            css.emplace_back("opacity", c.Opacity);
+        }
+        TBlock* box = Box(In(body), Props("div", css));
+        Text(In(box), u"x");
+        Layout(200);
+        auto picture = PaintWindow(200, 100);
+        const auto channel = [](TColor color, int shift) { return int((color >> shift) & 0xFF); };
+        const TColor middle = At(*picture, 30, 30);
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(channel(middle, shift), channel(c.Middle, shift), 1) << shift;
+        }
+        EXPECT_EQ(At(*picture, 0, 0) != White, c.CornerPainted);
+        EXPECT_EQ(At(*picture, 0, 22) != White, c.SidePainted);
+    }
+}
+
 TEST_F(Paint, TheWindowBackgroundTilesThePagePictureAndScrollsWithIt) {
     Body();
     Layout(40);

@@ -100,5 +100,30 @@ TEST_F(Render, HiDpiPicturesKeepDocumentPixelsAndDoubleTheDevicePixels) {
     EXPECT_EQ(c.Pixel(80, 10), RGBColor(255, 255, 255));
 }
 
+// visibility: hidden on inline content keeps its room and shows nothing (Sphinx hides the
+// permalink after every heading so); a link so hidden too.
+TEST_F(Render, HiddenInlineContentTakesRoomAndShowsNothing) {
+    const auto ink = [](const TRenderResult& r, int from, int to) {
+        int n = 0;
+        for (int y = 0; y < r.Picture->Height(); ++y) {
+            for (int x = from; x < to; ++x) {
+                n += r.Picture->Canvas().Pixel(x, y) != RGBColor(255, 255, 255) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // 8 pixels a character: "ab" 0 .. 15, the middle word 16 .. 31, "ef" 32 .. 47.
+    const std::string head = "<body style='margin: 0'><p style='margin: 0'>ab";
+    const TRenderResult shown = RenderHtml(head + "<span>cd</span>ef", 100);
+    for (const char* middle : {"<span style='visibility: hidden'>cd</span>",
+                               "<a href=x style='visibility: hidden'>cd</a>"}) {
+        SCOPED_TRACE(middle);
+        const TRenderResult hidden = RenderHtml(head + middle + "ef", 100);
+        EXPECT_GT(ink(shown, 16, 32), 0);
+        EXPECT_EQ(ink(hidden, 16, 32), 0);
+        EXPECT_EQ(ink(hidden, 32, 48), ink(shown, 32, 48)); // "ef" stays where it was
+    }
+}
+
 } // namespace
 } // namespace qv::testing

@@ -41,6 +41,12 @@ TEST(Selectors, ParseSpecificityAndWhatIsDropped) {
         {"a[href^=\"http\"]", true, 0x000101, false},
         {"[lang|=en]", true, 0x000100, false},
         {"li:first-child", true, 0x000101, false},
+        {"tr:nth-child(2n+1)", true, 0x000101, false},
+        {"tr:nth-child( -n + 3 )", true, 0x000101, false},
+        {"tr:nth-child(EVEN)", true, 0x000101, false},
+        {"tr:nth-child(2n+)", false, 0, false},
+        {"tr:nth-child(n2)", false, 0, false},
+        {"tr:nth-child(99999999n)", false, 0, false},
         {"p:not(.x)", true, 0x000101, false},
         {"div>p+ul~ol", true, 0x000004, false},
         {"p::before", false, 0, false},
@@ -94,6 +100,45 @@ TEST(Selectors, MediaQueries) {
         m.Print = c.Print;
         EXPECT_EQ(MediaMatches(c.Query, m), c.Holds) << c.Query << " at " << c.Width;
     }
+}
+
+// A view that changes size reads its page again only when some query the page asked would
+// answer otherwise; asking about print or screen is remembered for printing.
+TEST(Selectors, MediaAnswersChangeOnlyAcrossALimit) {
+    struct TCase {
+        const char* Query;
+        int NewWidth;
+        int NewHeight;
+        bool Changes;
+    };
+    const TCase cases[] = {
+        {"(max-width: 875px)", 870, 600, false},
+        {"(max-width: 875px)", 875, 600, false},
+        {"(max-width: 875px)", 876, 600, true},
+        {"screen and (min-width: 50em)", 799, 600, true},
+        {"screen and (min-width: 50em)", 1200, 600, false},
+        {"(max-height: 400px)", 800, 401, false},
+        {"(max-height: 400px)", 800, 300, true},
+        {"(orientation: landscape)", 800, 900, true},
+        {"screen", 100, 100, false},
+    };
+    for (const TCase& c : cases) {
+        TMediaContext m; // 800 by 600 on screen
+        MediaMatches(c.Query, m);
+        EXPECT_EQ(MediaAnswersChange(m, c.NewWidth, c.NewHeight), c.Changes)
+            << c.Query << " at " << c.NewWidth << "x" << c.NewHeight;
+    }
+    TMediaContext m;
+    EXPECT_FALSE(m.AskedOutput);
+    MediaMatches("(min-width: 10px)", m);
+    EXPECT_FALSE(m.AskedOutput);
+    MediaMatches("not print", m);
+    EXPECT_TRUE(m.AskedOutput);
+    // The same question twice is kept once; a flood of different ones is bounded.
+    for (int i = 0; i < 2000; ++i) {
+        MediaMatches("(min-width: " + std::to_string(i % 300) + "px)", m);
+    }
+    EXPECT_EQ(m.SizeTests.size(), TMediaContext::MaxSizeTests);
 }
 
 // Pages parsed as the viewer parses them; the colour of a word's run shows which rule won.
@@ -187,6 +232,12 @@ TEST_F(CascadeOrderTest, CombinatorsAttributesAndPseudoClasses) {
         {"div * { color: #000004 }", "<div><p>inner</p></div><p>outer</p>", u"outer", 0},
         {"li:first-child { color: #000005 }", "<ul><li>one<li>two</ul>", u"one", 5},
         {"li:first-child { color: #000005 }", "<ul><li>one<li>two</ul>", u"two", 0},
+        {"li:nth-child(odd) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"c", 5},
+        {"li:nth-child(odd) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"b", 0},
+        {"li:nth-child(-n+2) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"b", 5},
+        {"li:nth-child(-n+2) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"c", 0},
+        {"li:nth-child(3) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"c", 5},
+        {"li:nth-child(3n-1) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"b", 5},
         {"p:not(.x) { color: #000006 }", "<p class=x>cls</p><p>plain</p>", u"plain", 6},
         {"p:not(.x) { color: #000006 }", "<p class=x>cls</p><p>plain</p>", u"cls", 0},
         {"[title] { color: #000007 }", "<p title=''>has</p>", u"has", 7},

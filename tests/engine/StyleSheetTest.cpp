@@ -154,6 +154,10 @@ TEST(StyleSheet, Shorthands) {
     EXPECT_EQ(Expand("border", "rgb(1, 2, 3) 2px dashed"),
               (V{"border-color=rgb(1, 2, 3)", "border-top-width=2px", "border-right-width=2px",
                  "border-bottom-width=2px", "border-left-width=2px", "border-style=dashed"}));
+    // A see-through colour is the colour, not a width (doxygen's 5 % black lines).
+    EXPECT_EQ(Expand("border-left", "1px solid rgba(0,0,0,0.05)"),
+              (V{"border-left-color=rgba(0,0,0,0.05)", "border-left-width=1px",
+                 "border-left-style=solid"}));
     EXPECT_EQ(Expand("border-top", "thin solid #fff"),
               (V{"border-top-width=thin", "border-top-style=solid", "border-top-color=#fff"}));
     EXPECT_EQ(Expand("font", "italic bold 12pt/14pt \"times new roman\", serif"),

@@ -1,4 +1,5 @@
 #include "engine/parse/EngineSettings.h"
+#include "engine/parse/StylePars.h"
 #include "engine/parse/StyleUn.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,12 @@ TEST(Colors, TextForms) {
         {"abc", true, false, 0},
         {"rgb(100%, 0, 50%)", false, true, RGBColor(255, 0, 128) | PalRelative},
         {"rgb(300, -5, 0)", false, true, RGBColor(255, 0, 0) | PalRelative},
+        // See-through colours as they show over white; fully transparent is no colour.
+        {"rgba(0, 0, 0, 0.05)", false, true, RGBColor(242, 242, 242) | PalRelative},
+        {"rgba(255,0,0,50%)", false, true, RGBColor(255, 128, 128) | PalRelative},
+        {"rgb(0 0 255 / 1)", false, true, RGBColor(0, 0, 255) | PalRelative},
+        {"rgba(1, 2, 3, 0)", false, true, clNone},
+        {"rgba(1, 2)", false, false, 0},
         {" Navy ", false, true, RGBColor(0, 0, 0x80)},
         {"LightGoldenrodYellow", false, true, RGBColor(0xFA, 0xFA, 0xD2)},
         {"transparent", false, true, clNone},
@@ -285,6 +292,43 @@ TEST_F(CascadeTest, LinksGetColoursAndStateFonts) {
     TProperties& font = Open("font");
     font.SetIfNotAssigned(P::Color, std::int32_t{RGBColor(1, 2, 3)});
     EXPECT_EQ(font.LinkFonts[HLFont].Color, RGBColor(1, 2, 3));
+}
+
+// The pointer over a link is over its ancestors too: "li:hover a" and "li:hover > a" colour
+// the link's hover state, and only that.
+TEST_F(CascadeTest, HoverOnAnAncestorReachesTheLinksHoverState) {
+    for (const char* sheet : {"li:hover a { color: #000001 }", "li:hover > a { color: #000001 }",
+                              "ul:hover > li > a.x { color: #000001 }"}) {
+        SCOPED_TRACE(sheet);
+        Stack.Clear();
+        SetUp();
+        ParseStyleSheetText(Styles, sheet, "");
+        EXPECT_TRUE(Styles.HasHoverRules());
+        const auto open = [&](std::string_view tag, std::string_view cls, std::string_view ps) {
+            auto record = std::make_unique<TProperties>();
+            record->Inherit(tag, *Stack.Last());
+            if (Styles.HasSelectorRules()) {
+                auto facts = std::make_shared<TElementFacts>();
+                facts->Tag = std::string(tag);
+                facts->Class = std::string(cls);
+                facts->Pseudo = std::string(ps);
+                record->AttachFacts(*Stack.Last(), std::move(facts));
+            }
+            TProperties* r = Stack.Add(std::move(record));
+            r->Combine(Styles, tag, cls, {}, ps, {}, nullptr, TAncestors::OfTop(Stack));
+            return r;
+        };
+        open("ul", {}, {});
+        open("li", {}, {});
+        TProperties* a = open("a", "x", "link");
+        ASSERT_TRUE(a->HasLinkFonts);
+        const TColor hovered = RGBColor(0, 0, 1);
+        EXPECT_EQ(a->LinkFonts[HLFont].Color & 0xFFFFFF, hovered);
+        EXPECT_NE(a->LinkFonts[LFont].Color & 0xFFFFFF, hovered);
+        EXPECT_NE(a->LinkFonts[VFont].Color & 0xFFFFFF, hovered);
+        TProperties* li = open("li", {}, {}); // nested, not a link: its own colour stays
+        EXPECT_NE((*li)[P::Color].AsColor() & 0xFFFFFF, hovered);
+    }
 }
 
 TEST_F(CascadeTest, InlineStyleWinsOverAttributesAndRules) {

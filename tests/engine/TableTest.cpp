@@ -113,6 +113,37 @@ TEST_F(TableTest, PercentColumnsHoldUntilTheirMinimum) {
     }
 }
 
+TEST_F(TableTest, CellWidthsFromStyleSheetsCountAsTheAttributeDoes) {
+    // CSS on a cell wins over its WIDTH attribute ("auto" undoes it); nonsense leaves it.
+    struct TCase {
+        const char* Cell;
+        int TableWidth; // -1: only as wide as its content
+    };
+    const TCase cases[] = {
+        {"<td style='width:100%'>", 500},
+        {"<td width=100%>", 500},
+        {"<td width=100% style='width:auto'>", -1},
+        {"<td style='width: 200px'>", -1},
+        {"<td width=300 style='width: 100%'>", 500},
+        {"<td width=100% style='width: bad'>", 500},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        Parse(std::string("<table cellspacing=0 cellpadding=0><tr><td>aaaa</td>") + c.Cell +
+              "b</td></tr></table>");
+        ThtmlTable* t = Tables().at(0);
+        ASSERT_EQ(t->Widths.size(), 2u);
+        if (c.TableWidth > 0) {
+            EXPECT_EQ(t->TableWidth, c.TableWidth);
+        } else {
+            EXPECT_LT(t->TableWidth, 500);
+        }
+    }
+    Parse("<table cellspacing=0 cellpadding=0><tr><td>a</td><td style='width: 200px'>b</td>"
+          "</tr></table>");
+    EXPECT_EQ(Tables().at(0)->Widths.at(1), 200);
+}
+
 TEST_F(TableTest, CellOverEveryColumnKeepsPercentagesAndTheContainer) {
     // A heading cell over all columns: the percentages below it still hold and the table
     // is exactly as wide as its container, with the table's width given or taken.

@@ -3,6 +3,7 @@
 // Pages are small files in a temporary folder, laid out with the fixed-metrics font (at
 // 12 points a character is 8 pixels wide and a line 16 pixels high).
 
+#include "engine/layout/FormControls.h"
 #include "engine/layout/ImageObj.h"
 #include "engine/parse/EngineSettings.h"
 #include "engine/view/Htmlview.h"
@@ -134,6 +135,51 @@ TEST_F(ViewerTest, PrintsWithHeadersAndHtmlFooters) {
         EXPECT_FALSE(red(10));
     }
     EXPECT_EQ(viewer->PrintMarginTop, 1.0);
+}
+
+// On paper the page's print rules apply and its screen rules do not: the cell's colour
+// tells which sheet was read (table backgrounds print by default).
+TEST_F(ViewerTest, PrintingReadsThePrintRules) {
+    Write("paper.css", "td { background: #FF0000 }");
+    const std::string table = "<table><tr><td width=200 height=100>x</td></tr></table>";
+    const struct {
+        const char* Head;
+    } cases[] = {
+        {"<style>@media print { td { background: #FF0000 } } "
+         "@media screen { td { background: #0000FF } }</style>"},
+        {"<style>td { background: #0000FF }</style>"
+         "<link rel=stylesheet href=paper.css media=print>"},
+    };
+    viewer->PrintMarginLeft = viewer->PrintMarginTop = 1.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Head);
+        viewer->LoadFromFile(Write("p.htm", c.Head + table));
+        TBitmapPrintDevice device(400, 500, 96);
+        ASSERT_EQ(viewer->PrintPagesTo(device, 1, 9999), 1);
+        const TBitmap& page = *device.Pages().front();
+        // 1 cm margins are 38 pixels at 96 per inch; the cell lies well inside them.
+        EXPECT_EQ(page.ScanLine(38 + 50)[38 + 150] & 0xFFFFFF, 0xFF0000u);
+    }
+}
+
+// A width where a media query answers otherwise reads the page again; other widths only
+// lay it out again. What the reader typed stays.
+TEST_F(ViewerTest, ResizeAcrossAMediaLimitRestylesThePage) {
+    viewer->LoadFromString("<style>p { margin: 0 } @media (max-width: 200px) { .wide { display: "
+                           "none } }</style><p class=wide>wide</p><p>all</p>"
+                           "<form><input name=q></form>");
+    const int tall = viewer->MaxVertical();
+    const std::vector<std::vector<std::string>> typed = {{"q=typed"}};
+    FormsOf(viewer->Document()).RestoreState(typed);
+    EXPECT_EQ(viewer->Document().Styles.Media.Width, 300);
+    viewer->SetBounds(0, 0, 250, 200); // still above the limit: laid out, not read again
+    EXPECT_EQ(viewer->Document().Styles.Media.Width, 300);
+    viewer->SetBounds(0, 0, 180, 200);
+    EXPECT_EQ(viewer->Document().Styles.Media.Width, 180);
+    EXPECT_LT(viewer->MaxVertical(), tall);
+    EXPECT_EQ(FormsOf(viewer->Document()).SaveState(), typed);
+    viewer->SetBounds(0, 0, 300, 200);
+    EXPECT_EQ(viewer->MaxVertical(), tall);
 }
 
 TEST_F(ViewerTest, AnchorsPositionAndTheSameFileKeepsItsScrollPosition) {
