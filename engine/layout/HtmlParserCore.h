@@ -2,6 +2,7 @@
 // The state of one parse and the procedures that share it; only the parser's own files
 // include this.
 
+#include "engine/layout/FlexBlock.h"
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/Htmlsubs.h"
 #include "engine/layout/WhiteSpaceText.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace qv {
 
@@ -127,7 +129,16 @@ public:
         }
     }
     template <class TB = TBlock, class... A> TB* StartBlock(A&&... extra) {
-        auto block = std::make_unique<TB>(&Doc, nullptr, Flow, Top(), std::forward<A>(extra)...);
+        std::unique_ptr<TB> block;
+        if constexpr (std::is_same_v<TB, TBlock>) {
+            // Any plain block the style lays out as a flex container becomes one.
+            if (IsFlexDisplay(Top()[TPropIndex::Display])) {
+                block = std::make_unique<TFlexBlock>(&Doc, nullptr, Flow, Top());
+            }
+        }
+        if (!block) {
+            block = std::make_unique<TB>(&Doc, nullptr, Flow, Top(), std::forward<A>(extra)...);
+        }
         TB* raw = block.get();
         Flow->AddSection(std::move(block));
         Flow = raw->ContentFlow();

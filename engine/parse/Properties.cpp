@@ -78,6 +78,18 @@ constexpr std::array<std::string_view, PropCount> kNames = {
     "min-width",
     "max-height",
     "box-sizing",
+    "flex-direction",
+    "flex-wrap",
+    "flex-grow",
+    "flex-shrink",
+    "flex-basis",
+    "justify-content",
+    "align-items",
+    "align-self",
+    "row-gap",
+    "column-gap",
+    "order",
+    "text-overflow",
 };
 
 constexpr auto kNameIndex = [] {

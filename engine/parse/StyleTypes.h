@@ -77,8 +77,20 @@ enum class TPropIndex : std::uint8_t {
     MinWidth,
     MaxHeight,
     BoxSizing,
+    FlexDirection,
+    FlexWrap,
+    FlexGrow,
+    FlexShrink,
+    FlexBasis,
+    JustifyContent,
+    AlignItems,
+    AlignSelf,
+    RowGap,
+    ColumnGap,
+    Order,
+    TextOverflow,
 };
-inline constexpr int PropCount = 65;
+inline constexpr int PropCount = 77;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);
