@@ -54,6 +54,9 @@ public:
     // end, or stops before the end of a cell, row, table or body that closes it unseen.
     void SkipHiddenInline(TSymbol start);
     void DoInlineFloat(TSymbol start);
+    // An inline element with display inline-block: its content becomes a block that sits
+    // in the line like a picture.
+    void DoInlineBlock(TSymbol start);
     bool EndsInlineBox(TSymbol sy) const;
     // An inline element with a border: the document keeps where it starts and ends.
     void StartInlineBorder(const TProperties& props);
@@ -174,7 +177,7 @@ public:
     int Nesting = 0; // open block constructs, for the recursion bound
     bool InPre = false;
     // What the inline element opened last asks of its content (see DoCommon).
-    enum class TInlineBox : std::uint8_t { Flow, Hidden, Float };
+    enum class TInlineBox : std::uint8_t { Flow, Hidden, Float, InlineBlock };
     TInlineBox InlineBox = TInlineBox::Flow;
     // The white-space of the open element, which the reader and new sections follow.
     TWhiteSpace Space = TWhiteSpace::Normal;
