@@ -3,6 +3,7 @@
 
 #include "engine/layout/InlineBlockObj.h"
 
+#include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Lengths.h"
 
@@ -15,6 +16,27 @@ namespace {
 // The text inside the box takes document indices far beyond any page's, so selection
 // and the caret never land in it.
 constexpr int PrivateIndexBase = INT_MAX / 2;
+
+// The baseline of the last line of text in a flow (document y), or -1 when it has none.
+int LastBaseline(const TCellBasic& flow) {
+    for (std::size_t i = flow.Count(); i-- > 0;) {
+        const TSectionBase* s = flow[i];
+        if (const auto* text = dynamic_cast<const TSection*>(s)) {
+            if (!text->Lines.Empty()) {
+                const LineRec& line = *text->Lines.Last();
+                return text->LineTopOf(line.Start) + line.SpaceBefore + line.LineHt -
+                       line.Descent;
+            }
+        } else if (const auto* block = dynamic_cast<const TBlock*>(s)) {
+            if (!block->DisplayNone && !block->IsAbsolute() && !block->IsFloating()) {
+                if (const int y = LastBaseline(*block->MyCell); y >= 0) {
+                    return y;
+                }
+            }
+        }
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -55,6 +77,16 @@ void TInlineBlockObj::Layout(TCanvas* canvas, int heightBasis, int widthBasis, T
     const int height = Inner->Layout(place, cursor, widest);
     ImageHeight = std::clamp(std::max({height, Indents.GetClearY(), Inner->InnerBottom}), 0,
                              MaxPageLength);
+    // The box sits on the line with the baseline of its last line of text, as browsers
+    // place it; what lies below that hangs under the line's baseline. A clipping box, or
+    // one without text, sits on its bottom edge.
+    VSpaceB = 0;
+    if (!Inner->HideOverflow) {
+        const int baseline = LastBaseline(*Inner->MyCell);
+        if (baseline > 0 && baseline < ImageHeight) {
+            VSpaceB = baseline - ImageHeight;
+        }
+    }
 }
 
 void TInlineBlockObj::Draw(TCanvas& canvas, int x, int y, TColor, bool) {

@@ -94,13 +94,15 @@ TEST_F(InlineBlockTest, ANavigationBarKeepsItsButtonsOnOneLine) {
     const std::vector<const TInlineBlockObj*> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 3u) << DumpLayout(doc);
     EXPECT_EQ(boxes[0]->ImageWidth, 40);
+    // Its text shares the line's baseline: the 4 pixels below it hang under the baseline.
+    EXPECT_EQ(boxes[0]->VSpaceB, -4);
     const std::vector<TSection*> sections = Sections();
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0]->Lines.Count(), 1u);
 
-    // The text inside is the box's own: it is not read twice into the paragraph.
-    const std::string dump = DumpLayout(doc);
-    EXPECT_EQ(dump.find("One"), dump.rfind("One")) << dump;
+    // The text inside is the box's own, not the paragraph's.
+    EXPECT_EQ(sections[0]->Buff.find(u"One"), std::u16string::npos);
+    EXPECT_NE(sections[0]->Buff.find(u"after"), std::u16string::npos);
 }
 
 TEST_F(InlineBlockTest, NestedBoxesStayBounded) {
