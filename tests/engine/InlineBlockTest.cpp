@@ -73,9 +73,8 @@ TEST_F(InlineBlockTest, BoxesSitInTheLineAsWideAsTheirContent) {
         {"padding and borders count", "padding:2px 4px;border:1px solid", "wxyz", 42, 22},
         {"a given size", "width:100px;height:40px", "x", 100, 40},
         {"margins count", "margin:0 5px", "ab", 26, 16},
-        {"long content wraps inside the line", "", std::string(40, 'w') + " " +
-                                                       std::string(40, 'w'),
-         320, 32},
+        {"long content takes the line and wraps in it", "",
+         std::string(40, 'w') + " " + std::string(40, 'w'), 400, 32},
     };
     for (const Case& c : cases) {
         Parse("<p>ab <span style=\"display:inline-block;" + c.Style + "\">" + c.Content +
