@@ -18,24 +18,32 @@ TFlexAlign FlexAlignOf(const TPropValue& value, TFlexAlign fallback) {
     }
     const std::string& v = value.Text();
     // "safe" and "unsafe" only say what to do when items overflow; the place stays.
-    const std::string_view word =
-        v.rfind("safe ", 0) == 0     ? std::string_view(v).substr(5)
-        : v.rfind("unsafe ", 0) == 0 ? std::string_view(v).substr(7)
-                                     : std::string_view(v);
+    const std::string_view word = v.rfind("safe ", 0) == 0     ? std::string_view(v).substr(5)
+                                  : v.rfind("unsafe ", 0) == 0 ? std::string_view(v).substr(7)
+                                                               : std::string_view(v);
     struct TName {
         std::string_view Name;
         TFlexAlign Align;
     };
     static constexpr TName kNames[] = {
-        {"flex-start", TFlexAlign::Start},      {"start", TFlexAlign::Start},
-        {"self-start", TFlexAlign::Start},      {"left", TFlexAlign::Start},
-        {"normal", TFlexAlign::Stretch},        {"baseline", TFlexAlign::Start},
-        {"first baseline", TFlexAlign::Start},  {"flex-end", TFlexAlign::End},
-        {"end", TFlexAlign::End},               {"self-end", TFlexAlign::End},
-        {"right", TFlexAlign::End},             {"last baseline", TFlexAlign::End},
-        {"center", TFlexAlign::Center},         {"stretch", TFlexAlign::Stretch},
-        {"space-between", TFlexAlign::SpaceBetween}, {"space-around", TFlexAlign::SpaceAround},
-        {"space-evenly", TFlexAlign::SpaceEvenly}, {"auto", TFlexAlign::Auto},
+        {"flex-start", TFlexAlign::Start},
+        {"start", TFlexAlign::Start},
+        {"self-start", TFlexAlign::Start},
+        {"left", TFlexAlign::Start},
+        {"normal", TFlexAlign::Stretch},
+        {"baseline", TFlexAlign::Start},
+        {"first baseline", TFlexAlign::Start},
+        {"flex-end", TFlexAlign::End},
+        {"end", TFlexAlign::End},
+        {"self-end", TFlexAlign::End},
+        {"right", TFlexAlign::End},
+        {"last baseline", TFlexAlign::End},
+        {"center", TFlexAlign::Center},
+        {"stretch", TFlexAlign::Stretch},
+        {"space-between", TFlexAlign::SpaceBetween},
+        {"space-around", TFlexAlign::SpaceAround},
+        {"space-evenly", TFlexAlign::SpaceEvenly},
+        {"auto", TFlexAlign::Auto},
     };
     for (const TName& n : kNames) {
         if (word == n.Name) {

@@ -36,7 +36,7 @@ struct TFlexStyle {
     bool Wrap = false;
     TFlexAlign Justify = TFlexAlign::Start;
     TFlexAlign AlignItems = TFlexAlign::Stretch;
-    std::string RowGap;    // as the style gave them: percentages resolve at layout
+    std::string RowGap; // as the style gave them: percentages resolve at layout
     std::string ColumnGap;
 };
 
@@ -66,8 +66,8 @@ private:
 
 class TFlexBlock : public TBlock {
 public:
-    TFlexBlock(TSectionList* document, const TAttributeList* attributes,
-               TCellBasic* containingFlow, TProperties& props);
+    TFlexBlock(TSectionList* document, const TAttributeList* attributes, TCellBasic* containingFlow,
+               TProperties& props);
     TFlexBlock(TSectionList* document, const TFlexBlock& source);
 
     std::unique_ptr<TSectionBase> Duplicate(TSectionList* document) const override;

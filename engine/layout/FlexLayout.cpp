@@ -42,8 +42,7 @@ bool MayRelayout() {
 double FactorOf(const TPropValue& v, double fallback) {
     double n = 0;
     std::string_view unit;
-    if (!v.IsText() || !SplitNumberUnit(v.Text(), n, unit) || !unit.empty() ||
-        !std::isfinite(n)) {
+    if (!v.IsText() || !SplitNumberUnit(v.Text(), n, unit) || !unit.empty() || !std::isfinite(n)) {
         return fallback;
     }
     return std::clamp(n, 0.0, MaxFactor);
@@ -176,8 +175,8 @@ void ResolveLine(std::vector<TItem*>& line, int room) {
     for (TItem* it : line) {
         it->Main = std::clamp(it->Hyp, it->Min, it->Max);
         const double factor = growing ? it->Grow : it->Shrink;
-        it->Frozen = factor <= 0 || (growing && it->Hyp > it->Main) ||
-                     (!growing && it->Hyp < it->Main);
+        it->Frozen =
+            factor <= 0 || (growing && it->Hyp > it->Main) || (!growing && it->Hyp < it->Main);
     }
     for (std::size_t pass = 0; pass <= line.size(); ++pass) {
         double free = room;
@@ -202,9 +201,8 @@ void ResolveLine(std::vector<TItem*>& line, int room) {
             if (it->Frozen) {
                 continue;
             }
-            const double share =
-                growing ? it->Grow / factors
-                        : it->Shrink * std::max(1, it->Hyp - it->Sides) / factors;
+            const double share = growing ? it->Grow / factors
+                                         : it->Shrink * std::max(1, it->Hyp - it->Sides) / factors;
             const double target = std::clamp(it->Hyp + free * share, -1e9, 1e9);
             const int clamped = std::clamp(static_cast<int>(std::lround(target)), it->Min, it->Max);
             violation += clamped - target;
@@ -279,8 +277,8 @@ std::vector<TItem> CollectItems(TCellBasic& flow, std::vector<TSectionBase*>& ot
 
 // Lays one item out at (x, y), `width` wide, in an indent manager of its own; the outer
 // height it takes comes back (its floats included, which it then encloses).
-int LayoutItem(TItem& item, const TLayoutPlace& at, IndentManager& indents, int x, int y,
-               int width, int& cursor, int& itemMax) {
+int LayoutItem(TItem& item, const TLayoutPlace& at, IndentManager& indents, int x, int y, int width,
+               int& cursor, int& itemMax) {
     TLayoutPlace place = at;
     place.X = x;
     place.Y = y;
@@ -313,8 +311,8 @@ int TFlexCell::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     IMgr = at.Indents;
     LayoutY = at.Y;
     StartIndex = cursor;
-    const int height = Style.Column ? LayoutColumn(at, cursor, maxWidth)
-                                    : LayoutRow(at, cursor, maxWidth);
+    const int height =
+        Style.Column ? LayoutColumn(at, cursor, maxWidth) : LayoutRow(at, cursor, maxWidth);
     Length = cursor - StartIndex;
     int paintTop = at.Y;
     int paintBottom = at.Y + height;
@@ -367,8 +365,8 @@ int TFlexCell::LayoutRow(const TLayoutPlace& at, int& cursor, int& maxWidth) {
             total += it->Main;
             autoMargins += int{it->AutoBefore} + int{it->AutoAfter};
         }
-        int free = static_cast<int>(std::clamp<std::int64_t>(width - total, -10 * MaxPageLength,
-                                                              10 * MaxPageLength));
+        int free = static_cast<int>(
+            std::clamp<std::int64_t>(width - total, -10 * MaxPageLength, 10 * MaxPageLength));
         int autoShare = 0;
         if (free > 0 && autoMargins > 0) {
             autoShare = free / autoMargins; // automatic margins take the room first

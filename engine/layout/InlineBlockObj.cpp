@@ -24,8 +24,7 @@ int LastBaseline(const TCellBasic& flow) {
         if (const auto* text = dynamic_cast<const TSection*>(s)) {
             if (!text->Lines.Empty()) {
                 const LineRec& line = *text->Lines.Last();
-                return text->LineTopOf(line.Start) + line.SpaceBefore + line.LineHt -
-                       line.Descent;
+                return text->LineTopOf(line.Start) + line.SpaceBefore + line.LineHt - line.Descent;
             }
         } else if (const auto* block = dynamic_cast<const TBlock*>(s)) {
             if (!block->DisplayNone && !block->IsAbsolute() && !block->IsFloating()) {
@@ -75,8 +74,8 @@ void TInlineBlockObj::Layout(TCanvas* canvas, int heightBasis, int widthBasis, T
     int cursor = PrivateIndexBase;
     int widest = 0;
     const int height = Inner->Layout(place, cursor, widest);
-    ImageHeight = std::clamp(std::max({height, Indents.GetClearY(), Inner->InnerBottom}), 0,
-                             MaxPageLength);
+    ImageHeight =
+        std::clamp(std::max({height, Indents.GetClearY(), Inner->InnerBottom}), 0, MaxPageLength);
     // The box sits on the line with the baseline of its last line of text, as browsers
     // place it; what lies below that hangs under the line's baseline. A clipping box, or
     // one without text, sits on its bottom edge.
@@ -97,8 +96,7 @@ void TInlineBlockObj::Draw(TCanvas& canvas, int x, int y, TColor, bool) {
     // y puts its top at y.
     const int saved = Document->YOffset;
     Document->YOffset = -y;
-    const TRect clip{x - MaxPageLength, y - MaxPageLength, x + MaxPageLength,
-                     y + MaxPageLength};
+    const TRect clip{x - MaxPageLength, y - MaxPageLength, x + MaxPageLength, y + MaxPageLength};
     Inner->Draw(canvas, clip, MaxPageLength, x, x, -y);
     Document->YOffset = saved;
 }
