@@ -2,6 +2,8 @@
 
 #include "engine/layout/Block.h"
 
+#include "engine/layout/FlexBlock.h"
+
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SpecialBlocks.h"
 #include "engine/parse/Attributes.h"
@@ -93,7 +95,19 @@ TBlock::TBlock(TSectionList* document, const TAttributeList* attributes, TCellBa
         Positioning = TBlockPosition::Static;
         MyIMgr.reset();
     }
-    CollapseMargins();
+    FlexItem = !Flattened && dynamic_cast<const TFlexCell*>(containingFlow) != nullptr;
+    if (FlexItem) {
+        // The container places its items; their margins never collapse.
+        FloatLR = 0;
+        if (!IsAbsolute() && ZIndex == 1) {
+            ZIndex = 0;
+        }
+        const TVMarginArray m = ResolveBox(400, 400);
+        DefaultTop = m.CollapseTop;
+        DefaultBottom = m.CollapseBottom;
+    } else {
+        CollapseMargins();
+    }
     if (attributes != nullptr && document != nullptr) {
         ID = attributes->GetID();
         if (!ID.empty()) {
@@ -113,7 +127,8 @@ TBlock::TBlock(TSectionList* document, const TBlock& source)
       TagClass(source.TagClass), BlockTitle(source.BlockTitle),
       WidthIsPercent(source.WidthIsPercent), Flattened(source.Flattened),
       TopOverride(source.TopOverride), BottomOverride(source.BottomOverride),
-      DefaultTop(source.DefaultTop), DefaultBottom(source.DefaultBottom) {
+      DefaultTop(source.DefaultTop), DefaultBottom(source.DefaultBottom),
+      FlexItem(source.FlexItem) {
     MargArrayO = std::make_unique<TProperties>();
     MargArrayO->Copy(*source.MargArrayO);
     MyCell = std::make_unique<TBlockCell>(document, this);
@@ -329,6 +344,19 @@ void TBlock::WidthRange(TCanvas* canvas, int& minWidth, int& maxWidth) {
     const int given = NoAuto(width);
     minWidth = sides + std::max(contentMin, given);
     maxWidth = width != Auto ? minWidth : sides + std::max(contentMax, given);
+}
+
+void TBlock::StretchTo(int bottom) {
+    const int grow = bottom - InnerBottom;
+    if (grow <= 0 || DisplayNone || Flattened) {
+        return;
+    }
+    ContentBot += grow;
+    InnerBottom += grow;
+    PaintBottom += grow;
+    MyRect.Bottom += grow;
+    Height += grow;
+    PaintHeight = std::max(PaintHeight, Height);
 }
 
 void TBlock::RegisterPosition() {

@@ -75,6 +75,11 @@ public:
     bool IsFloating() const { return FloatLR != 0; }
     int MarginTop() const { return MargArray[TPropIndex::MarginTop]; }
     int MarginBottom() const { return MargArray[TPropIndex::MarginBottom]; }
+    // Makes a laid-out box reach down to `bottom` (its bottom margin edge), as a flex item
+    // stretched across its line does; its content stays where it is.
+    void StretchTo(int bottom);
+    // Resolves the box against a base width and height, then applies the overrides.
+    TVMarginArray ResolveBox(int baseWidth, int baseHeight) const;
 
     TVMarginArray MargArray;                 // resolved at the last layout
     std::unique_ptr<TProperties> MargArrayO; // as the style gave them
@@ -108,6 +113,12 @@ public:
     std::optional<int> BottomOverride;
     bool DefaultTop = false; // the top margin is the default paragraph margin
     bool DefaultBottom = false;
+    // A flex item: its container places it and sizes it; it neither floats nor shares
+    // margins with its neighbours.
+    bool FlexItem = false;
+    // Set by a flex container before laying the item out: the content width it takes
+    // whatever its own width and margins say (-1: none).
+    int ForcedWidth = -1;
 
     // Layout results.
     int ClearDistance = 0;
@@ -125,8 +136,6 @@ protected:
     // not fit above the page end, moves to the next page (the page end moves up to it).
     bool MovesTableToNextPage(int topEdge, int bottom);
 
-    // Resolves the box against a base width and height, then applies the overrides.
-    TVMarginArray ResolveBox(int baseWidth, int baseHeight) const;
     void CollapseMargins();
     // The shared part of laying out: lays out the content at contentX, InnerTop.
     int LayoutContent(const TLayoutPlace& at, IndentManager& im, int contentX, int& cursor,

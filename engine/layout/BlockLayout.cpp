@@ -106,8 +106,15 @@ int TBlock::Layout(const TLayoutPlace& at, int& cursor, int& maxWidth) {
     }
     const int h =
         m[P::PaddingLeft] + m[P::PaddingRight] + m[P::BorderLeftWidth] + m[P::BorderRightWidth];
+    const int givenLeft = m[P::MarginLeft];
+    const int givenRight = m[P::MarginRight];
     NewWidth = ResolveWidth(at.Canvas, w, at.HeightBasis(), m.AutoCount);
-    if (WidthIsPercent) {
+    if (ForcedWidth >= 0) {
+        // A flex item: the container has sized it and placed its margin box.
+        NewWidth = ForcedWidth;
+        m[P::MarginLeft] = NoAuto(givenLeft);
+        m[P::MarginRight] = NoAuto(givenRight);
+    } else if (WidthIsPercent) {
         NewWidth = std::min(NewWidth, w - h - m[P::MarginLeft] - m[P::MarginRight]);
     }
     NewWidth = std::max(0, NewWidth);

@@ -547,6 +547,10 @@ bool THtmlParser::InlineTag(TSymbol sy) {
                        Nesting < MaxParseNesting) {
                 InlineBox = TInlineBox::Float;
                 return true;
+            } else if (!InPre && p[TPropIndex::Display].Is("inline-block") &&
+                       Nesting < MaxParseNesting) {
+                InlineBox = TInlineBox::InlineBlock;
+                return true;
             }
             const TColorValue bg = p.GetBackgroundColor();
             if (bg != clNone) {
@@ -638,6 +642,8 @@ void THtmlParser::DoCommon() {
             SkipHiddenInline(sy);
         } else if (box == TInlineBox::Float) {
             DoInlineFloat(sy);
+        } else if (box == TInlineBox::InlineBlock) {
+            DoInlineBlock(sy);
         } else {
             Next();
         }

@@ -2,6 +2,7 @@
 // The state of one parse and the procedures that share it; only the parser's own files
 // include this.
 
+#include "engine/layout/FlexBlock.h"
 #include "engine/layout/HtmlParser.h"
 #include "engine/layout/Htmlsubs.h"
 #include "engine/layout/WhiteSpaceText.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace qv {
 
@@ -52,6 +54,9 @@ public:
     // end, or stops before the end of a cell, row, table or body that closes it unseen.
     void SkipHiddenInline(TSymbol start);
     void DoInlineFloat(TSymbol start);
+    // An inline element with display inline-block: its content becomes a block that sits
+    // in the line like a picture.
+    void DoInlineBlock(TSymbol start);
     bool EndsInlineBox(TSymbol sy) const;
     // An inline element with a border: the document keeps where it starts and ends.
     void StartInlineBorder(const TProperties& props);
@@ -127,7 +132,16 @@ public:
         }
     }
     template <class TB = TBlock, class... A> TB* StartBlock(A&&... extra) {
-        auto block = std::make_unique<TB>(&Doc, nullptr, Flow, Top(), std::forward<A>(extra)...);
+        std::unique_ptr<TB> block;
+        if constexpr (std::is_same_v<TB, TBlock>) {
+            // Any plain block the style lays out as a flex container becomes one.
+            if (IsFlexDisplay(Top()[TPropIndex::Display])) {
+                block = std::make_unique<TFlexBlock>(&Doc, nullptr, Flow, Top());
+            }
+        }
+        if (!block) {
+            block = std::make_unique<TB>(&Doc, nullptr, Flow, Top(), std::forward<A>(extra)...);
+        }
         TB* raw = block.get();
         Flow->AddSection(std::move(block));
         Flow = raw->ContentFlow();
@@ -163,7 +177,7 @@ public:
     int Nesting = 0; // open block constructs, for the recursion bound
     bool InPre = false;
     // What the inline element opened last asks of its content (see DoCommon).
-    enum class TInlineBox : std::uint8_t { Flow, Hidden, Float };
+    enum class TInlineBox : std::uint8_t { Flow, Hidden, Float, InlineBlock };
     TInlineBox InlineBox = TInlineBox::Flow;
     // The white-space of the open element, which the reader and new sections follow.
     TWhiteSpace Space = TWhiteSpace::Normal;

@@ -1,7 +1,9 @@
 // Inline elements that leave the line: display none drops their content, float turns it
-// into a floating block beside the text, as browsers read such spans.
+// into a floating block beside the text, inline-block into a box inside the line, as
+// browsers read such spans.
 
 #include "engine/layout/HtmlParserCore.h"
+#include "engine/layout/InlineBlockObj.h"
 
 namespace qv {
 
@@ -63,6 +65,36 @@ void THtmlParser::DoInlineFloat(TSymbol start) {
     CloseElement(tag);
     Section = std::move(around);
     FontChanged();
+    if (Sy() == end) {
+        Next();
+    }
+}
+
+void THtmlParser::DoInlineBlock(TSymbol start) {
+    TNestingGuard guard(*this);
+    const TSymbol end = EndSymbolOf(start);
+    const std::string tag = Top().ElemTag;
+    EnsureSection();
+    // The box is made outside any flow: it shares no margins with what stands before it.
+    std::unique_ptr<TSection> around = std::move(Section);
+    TCellBasic* outer = Flow;
+    auto box = std::make_unique<TBlock>(&Doc, nullptr, nullptr, Top());
+    Flow = box->ContentFlow();
+    Next();
+    int depth = 0;
+    while (!EndsInlineBox(Sy())) {
+        if (Sy() == start) {
+            ++depth;
+        } else if (Sy() == end && depth-- == 0) {
+            break;
+        }
+        DoCommon();
+    }
+    EndBlock(box.get(), outer, true, false);
+    CloseElement(tag);
+    Section = std::move(around);
+    FontChanged();
+    Section->AddFloatingObj(std::make_unique<TInlineBlockObj>(&Doc, std::move(box)), Pos());
     if (Sy() == end) {
         Next();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/layout/Section.h"
 #include "engine/layout/FormControls.h"
+#include "engine/layout/InlineBlockObj.h"
 
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Attributes.h"
@@ -107,7 +108,12 @@ TSection::TSection(TSectionList* document, const TSection& source)
         }
     }
     for (const TFloatingObj* obj : Ptrs(source.Images)) {
-        Images.Add(obj->Clone());
+        // An inline block's content belongs to the document it is painted in.
+        if (const auto* box = dynamic_cast<const TInlineBlockObj*>(obj)) {
+            Images.Add(std::make_unique<TInlineBlockObj>(document, *box));
+        } else {
+            Images.Add(obj->Clone());
+        }
     }
     FormControls = source.FormControls;
 }

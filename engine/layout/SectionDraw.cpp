@@ -89,6 +89,10 @@ private:
     void DrawControl(TFormControlObj& control, int x, int y);
     void Note(LineRec& line, int from, int x1, int x2, int top, int bottom);
     void PaintBorderPieces(LineRec& line);
+    // text-overflow ellipsis: a line that runs past the right edge of its clipping block
+    // stops early enough for "…" to fit; true when it was cut.
+    bool CutForEllipsis(const LineRec& line);
+    void DrawEllipsis(int x, int baseline);
 
     TSection& S;
     TCanvas& Canvas;
@@ -473,6 +477,44 @@ void TLinePainter::PaintBorderPieces(LineRec& line) {
     }
 }
 
+bool TLinePainter::CutForEllipsis(const LineRec& line) {
+    const TBlock* owner = S.OwnerBlock;
+    if (owner == nullptr || !owner->HideOverflow || !owner->MargArrayO || S.Fonts.Empty() ||
+        !(*owner->MargArrayO)[TPropIndex::TextOverflow].Is("ellipsis")) {
+        return false;
+    }
+    const int room = owner->InnerLeft + owner->NewWidth - line.DrawX;
+    if (DrawEnd <= line.Start || MeasureRange(S, line.Start, DrawEnd) <= room) {
+        return false;
+    }
+    TFontObj& run = *S.Fonts[RunIndexAt(S, DrawEnd - 1)];
+    const int dots = run.Face().TextWidth(u"\u2026", run.LetterSpacing());
+    // The longest start of the line that leaves room for the dots.
+    int fits = line.Start;
+    int over = DrawEnd;
+    while (over - fits > 1) {
+        const int mid = fits + (over - fits) / 2;
+        if (MeasureRange(S, line.Start, mid) + dots <= room) {
+            fits = mid;
+        } else {
+            over = mid;
+        }
+    }
+    DrawEnd = fits;
+    return true;
+}
+
+void TLinePainter::DrawEllipsis(int x, int baseline) {
+    TFontObj& run = *S.Fonts[RunIndexAt(S, std::max(0, DrawEnd - 1))];
+    Canvas.Font = run.TheFont;
+    Canvas.Font.SetColor(TextColorFor(Doc, run.FontDesc.Color));
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.SetTextAlign(TA_BASELINE | TA_LEFT);
+    const std::u16string dots = u"\u2026";
+    const int width = run.Face().TextWidth(dots, run.LetterSpacing());
+    Canvas.ExtTextOut(x, baseline, 0, nullptr, dots, &width);
+}
+
 void TLinePainter::Paint(LineRec& line, int lineTop, bool lastLine) {
     const int start = line.Start;
     DrawEnd = start + line.Ln;
@@ -504,7 +546,11 @@ void TLinePainter::Paint(LineRec& line, int lineTop, bool lastLine) {
     line.FirstDraw = false;
     Focus.clear();
     CaretPos = INT_MIN;
+    const bool cut = CutForEllipsis(line);
     const int endX = Walk(line, baseline, textTop, true);
+    if (cut) {
+        DrawEllipsis(endX, baseline);
+    }
     for (const TFocus& f : Focus) {
         Canvas.DrawFocusRect(f.Box);
     }

@@ -341,6 +341,8 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
         case AlignBaseline:
         case AlignNone:
             line->SpaceBefore = std::max(line->SpaceBefore, h + line->Descent - textHeight);
+            // An inline box hangs below the baseline by its last line's depth.
+            line->SpaceAfter = std::max(line->SpaceAfter, -obj->VSpaceB - line->Descent);
             break;
         default:
             break;

@@ -80,6 +80,18 @@ constexpr std::array<std::string_view, PropCount> kNames = {
     "box-sizing",
     "opacity",
     "border-radius",
+    "flex-direction",
+    "flex-wrap",
+    "flex-grow",
+    "flex-shrink",
+    "flex-basis",
+    "justify-content",
+    "align-items",
+    "align-self",
+    "row-gap",
+    "column-gap",
+    "order",
+    "text-overflow",
 };
 
 constexpr auto kNameIndex = [] {

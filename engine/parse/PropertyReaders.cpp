@@ -139,7 +139,10 @@ bool TProperties::DisplayNone() const {
     return (*this)[TPropIndex::Display].Is("none");
 }
 bool TProperties::IsOverflowHidden() const {
-    return (*this)[TPropIndex::Overflow].Is("hidden");
+    // A scrolling box inside a page shows no scroll bar here; like a hidden one it keeps
+    // its size and clips what lies outside it.
+    const TPropValue& v = (*this)[TPropIndex::Overflow];
+    return v.Is("hidden") || v.Is("auto") || v.Is("scroll") || v.Is("clip");
 }
 bool TProperties::CollapseBorders() const {
     return (*this)[TPropIndex::BorderCollapse].Is("collapse");

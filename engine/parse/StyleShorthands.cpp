@@ -2,6 +2,7 @@
 // properties of the style record, and url(...) resolution for linked sheets.
 
 #include "engine/parse/Colors.h"
+#include "engine/parse/Lengths.h"
 #include "engine/parse/StylePars.h"
 #include "engine/parse/UrlHelpers.h"
 
@@ -311,6 +312,57 @@ std::string ResolveUrls(std::string_view value, std::string_view base) {
     return out;
 }
 
+// "flex: G S B" and its short forms, as browsers read them: a lone number grows from a
+// zero basis, a lone length is the basis of an item that grows and shrinks.
+void SetFlex(std::string_view value, const TPropertySetter& set) {
+    const std::vector<std::string> words = SplitWords(value, 3);
+    if (words.empty()) {
+        return;
+    }
+    const auto isNumber = [](const std::string& w) {
+        double n = 0;
+        std::string_view unit;
+        return SplitNumberUnit(w, n, unit) && unit.empty();
+    };
+    std::string grow = "1";
+    std::string shrink = "1";
+    std::string basis = "0px";
+    if (words.size() == 1 && (words[0] == "none" || words[0] == "auto" || words[0] == "initial")) {
+        grow = words[0] == "auto" ? "1" : "0";
+        shrink = words[0] == "none" ? "0" : "1";
+        basis = "auto";
+    } else {
+        std::size_t numbers = 0;
+        for (const std::string& w : words) {
+            if (isNumber(w) && numbers < 2) {
+                (numbers == 0 ? grow : shrink) = w;
+                ++numbers;
+            } else {
+                basis = w;
+            }
+        }
+    }
+    set("flex-grow", grow);
+    set("flex-shrink", shrink);
+    set("flex-basis", basis);
+}
+
+void SetFlexFlow(std::string_view value, const TPropertySetter& set) {
+    for (const std::string& w : SplitWords(value, 2)) {
+        set(w.find("wrap") != std::string::npos ? "flex-wrap" : "flex-direction", w);
+    }
+}
+
+// "gap: ROW [COLUMN]".
+void SetGap(std::string_view value, const TPropertySetter& set) {
+    const std::vector<std::string> words = SplitWords(value, 2);
+    if (words.empty()) {
+        return;
+    }
+    set("row-gap", words[0]);
+    set("column-gap", words.size() > 1 ? words[1] : words[0]);
+}
+
 bool ExpandShorthand(std::string_view name, std::string_view value, std::string_view base,
                      const TPropertySetter& set) {
     if (name == "margin" || name == "padding") {
@@ -326,6 +378,17 @@ bool ExpandShorthand(std::string_view name, std::string_view value, std::string_
         SetBackground(value, base, set);
     } else if (name == "list-style") {
         SetListStyle(value, base, set);
+    } else if (name == "flex") {
+        SetFlex(value, set);
+    } else if (name == "flex-flow") {
+        SetFlexFlow(value, set);
+    } else if (name == "gap" || name == "grid-gap") {
+        SetGap(value, set);
+    } else if (name == "overflow-x" || name == "overflow-y") {
+        // One scrolling direction makes the box scroll both ways in browsers.
+        if (TrimAscii(value) != "visible") {
+            set("overflow", value);
+        }
     } else {
         return false;
     }

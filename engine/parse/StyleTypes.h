@@ -79,8 +79,20 @@ enum class TPropIndex : std::uint8_t {
     BoxSizing,
     Opacity,
     BorderRadius,
+    FlexDirection,
+    FlexWrap,
+    FlexGrow,
+    FlexShrink,
+    FlexBasis,
+    JustifyContent,
+    AlignItems,
+    AlignSelf,
+    RowGap,
+    ColumnGap,
+    Order,
+    TextOverflow,
 };
-inline constexpr int PropCount = 67;
+inline constexpr int PropCount = 79;
 
 constexpr int Idx(TPropIndex p) {
     return static_cast<int>(p);

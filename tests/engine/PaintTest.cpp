@@ -331,6 +331,40 @@ TEST_F(Paint, RoundCornersAndOpacity) {
     }
 }
 
+TEST_F(Paint, ScrollingBoxesClipLikeHiddenOnes) {
+    for (const char* overflow : {"auto", "scroll", "clip"}) {
+        doc.Clear();
+        TBodyBlock* body = Body();
+        TBlock* box = Box(In(body), Props("div", {{"height", "20px"},
+                                                  {"overflow", overflow},
+                                                  {"width", "60px"}}));
+        Text(In(box), u"aaaaaa bbbbbb cccccc dddddd");
+        Layout(200);
+        auto picture = PaintWindow(200, 100);
+        EXPECT_EQ(Count(*picture, TRect{0, 20, 200, 100}, White), 200 * 80) << overflow;
+    }
+}
+
+// A word too long for its clipping box ends in "..." inside the box when asked to.
+TEST_F(Paint, TextOverflowEllipsisEndsTheLineInsideTheBox) {
+    std::vector<std::pair<int, int>> ink;
+    for (const char* mode : {"clip", "ellipsis"}) {
+        doc.Clear();
+        TBodyBlock* body = Body();
+        TBlock* box = Box(In(body), Props("div", {{"overflow", "hidden"},
+                                                  {"text-overflow", mode},
+                                                  {"width", "60px"}}));
+        Text(In(box), u"aaaaaaaaaaaaaaaaaaaa");
+        Layout(200);
+        auto picture = PaintWindow(200, 16);
+        ink.push_back(InkColumns(*picture, TRect{0, 0, 200, 16}, White));
+    }
+    EXPECT_GE(ink[0].second, 57); // clipped text runs to the box's edge
+    EXPECT_LT(ink[0].second, 60);
+    EXPECT_LE(ink[1].second, 56); // six letters and the dots fit in 60 pixels
+    EXPECT_GT(ink[1].second, 48); // the dots show after the letters
+}
+
 TEST_F(Paint, TheWindowBackgroundTilesThePagePictureAndScrollsWithIt) {
     Body();
     Layout(40);

@@ -178,6 +178,31 @@ TEST(StyleSheet, Shorthands) {
     EXPECT_EQ(Expand("color", "red"), (V{"(not a shorthand)"}));
 }
 
+TEST(StyleSheet, FlexShorthandsReadAsBrowsersDo) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* Name;
+        const char* Value;
+        V Out;
+    };
+    const Case cases[] = {
+        {"flex", "1", {"flex-grow=1", "flex-shrink=1", "flex-basis=0px"}},
+        {"flex", "2 3", {"flex-grow=2", "flex-shrink=3", "flex-basis=0px"}},
+        {"flex", "1 0 200px", {"flex-grow=1", "flex-shrink=0", "flex-basis=200px"}},
+        {"flex", "30%", {"flex-grow=1", "flex-shrink=1", "flex-basis=30%"}},
+        {"flex", "none", {"flex-grow=0", "flex-shrink=0", "flex-basis=auto"}},
+        {"flex", "auto", {"flex-grow=1", "flex-shrink=1", "flex-basis=auto"}},
+        {"flex-flow", "column wrap", {"flex-direction=column", "flex-wrap=wrap"}},
+        {"gap", "1em", {"row-gap=1em", "column-gap=1em"}},
+        {"gap", "4px 8px", {"row-gap=4px", "column-gap=8px"}},
+        {"overflow-x", "auto", {"overflow=auto"}},
+        {"overflow-y", "visible", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Expand(c.Name, c.Value), c.Out) << c.Name << ": " << c.Value;
+    }
+}
+
 TEST(StyleSheet, UrlsResolveAgainstTheSheetsBase) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"url(a.gif)", "http://h/css/", "url(http://h/css/a.gif)"},
