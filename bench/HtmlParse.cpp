@@ -11,6 +11,7 @@
 #include "engine/parse/StylePars.h"
 #include "platform/TextMetrics.h"
 
+#include "bench/ReadSymbols.h"
 #include "bench/RealPages.h"
 
 #include <benchmark/benchmark.h>
@@ -34,16 +35,7 @@ void BM_TokenizeOnly(benchmark::State& state) {
         std::size_t symbols = 0;
         for (const auto& page : Pages()) {
             TStyleList styles;
-            reader.Prepare(page);
-            reader.ReadChar();
-            for (reader.ReadSymbol(); reader.Symbol() != TSymbol::EndOfInput; reader.ReadSymbol()) {
-                ++symbols;
-                if (reader.Symbol() == TSymbol::Style) {
-                    ParseStyleElement(styles, reader);
-                } else if (reader.Symbol() == TSymbol::Script) {
-                    (void)ReadScriptText(reader);
-                }
-            }
+            symbols += bench::ReadSymbols(reader, page, styles);
         }
         benchmark::DoNotOptimize(symbols);
     }

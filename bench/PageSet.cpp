@@ -17,6 +17,8 @@
 #include "engine/parse/StylePars.h"
 #include "platform/TextMetrics.h"
 
+#include "bench/ReadSymbols.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -146,16 +148,7 @@ void BM_TokenizeSet(benchmark::State& state, const std::vector<TPageEntry>& page
             TStyleList styles;
             TProperties bottom;
             bottom.AssignCodePage(65001); // the pages are UTF-8
-            reader.Prepare(text, &bottom);
-            reader.ReadChar();
-            for (reader.ReadSymbol(); reader.Symbol() != TSymbol::EndOfInput; reader.ReadSymbol()) {
-                ++symbols;
-                if (reader.Symbol() == TSymbol::Style) {
-                    ParseStyleElement(styles, reader);
-                } else if (reader.Symbol() == TSymbol::Script) {
-                    (void)ReadScriptText(reader);
-                }
-            }
+            symbols += bench::ReadSymbols(reader, text, styles, &bottom);
         }
         benchmark::DoNotOptimize(symbols);
     }

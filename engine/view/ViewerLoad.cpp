@@ -21,6 +21,22 @@
 
 namespace qv {
 
+namespace {
+
+// Marks a second reading of the shown page for as long as it runs, however it ends.
+class TQuietReading {
+public:
+    explicit TQuietReading(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TQuietReading() { flag_ = false; }
+    TQuietReading(const TQuietReading&) = delete;
+    TQuietReading& operator=(const TQuietReading&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
 void THTMLViewer::LoadFromFile(const std::string& name) {
     LoadWithHistory(name, HTMLType);
 }
@@ -244,14 +260,10 @@ bool THTMLViewer::RestyleForViewSize() {
     FFocusedLink = -1;
     PrepareDocument();
     std::string source = FSource;
-    FQuietParse = true;
-    try {
+    {
+        const TQuietReading quiet(FQuietParse);
         ParseSource(source, FFileType, FCurrentFile);
-    } catch (...) {
-        FQuietParse = false;
-        throw;
     }
-    FQuietParse = false;
     // What the reader typed stays, as it does over a relayout.
     FormsOf(doc).RestoreState(forms);
     LoadBackgroundImage();
@@ -287,15 +299,13 @@ TDocumentPtr THTMLViewer::ReadForPrint() {
     paper->Styles.Media.ForgetAsked();
     std::swap(FSectionList, paper);
     std::string source = FSource;
-    FQuietParse = true;
     try {
+        const TQuietReading quiet(FQuietParse);
         ParseSource(source, FFileType, FCurrentFile);
     } catch (...) {
-        FQuietParse = false;
         std::swap(FSectionList, paper);
         throw;
     }
-    FQuietParse = false;
     std::swap(FSectionList, paper);
     return paper;
 }
