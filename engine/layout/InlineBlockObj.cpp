@@ -3,6 +3,7 @@
 
 #include "engine/layout/InlineBlockObj.h"
 
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Lengths.h"
@@ -78,9 +79,10 @@ void TInlineBlockObj::Layout(TCanvas* canvas, int heightBasis, int widthBasis, T
         std::clamp(std::max({height, Indents.GetClearY(), Inner->InnerBottom}), 0, MaxPageLength);
     // The box sits on the line with the baseline of its last line of text, as browsers
     // place it; what lies below that hangs under the line's baseline. A clipping box, or
-    // one without text, sits on its bottom edge.
+    // one without text, sits on its bottom edge, and a box aligned by its edges has no
+    // baseline to offer.
     VSpaceB = 0;
-    if (!Inner->HideOverflow) {
+    if (!Inner->HideOverflow && AlignsByBaseline(Align)) {
         const int baseline = LastBaseline(*Inner->MyCell);
         if (baseline > 0 && baseline < ImageHeight) {
             VSpaceB = baseline - ImageHeight;

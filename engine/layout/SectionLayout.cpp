@@ -2,6 +2,7 @@
 
 #include "engine/layout/Block.h"
 #include "engine/layout/FormControls.h"
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -344,6 +345,16 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
             // An inline box hangs below the baseline by its last line's depth.
             line->SpaceAfter = std::max(line->SpaceAfter, -obj->VSpaceB - line->Descent);
             break;
+        case AlignTextTop:
+        case AlignTextBottom:
+        case AlignRaised: {
+            const int top = ObjectTopFromBaseline(S, *obj, *line) - obj->VSpaceT;
+            const int bottom = top + obj->VSpaceT + obj->ImageHeight + std::max(obj->VSpaceB, 0);
+            line->SpaceBefore =
+                std::max(line->SpaceBefore, -top - (line->LineHt - line->Descent));
+            line->SpaceAfter = std::max(line->SpaceAfter, bottom - line->Descent);
+            break;
+        }
         default:
             break;
         }
@@ -376,6 +387,7 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
             ctl->YValue = Y;
         }
     }
+    FitLineEdgeObjects(S, start, end, *line);
     line->Start = start;
     line->Ln = n;
     line->Shy = n > 0 && Flag(end - 1) == BrkSoftHyphen;
