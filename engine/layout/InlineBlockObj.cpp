@@ -90,6 +90,12 @@ void TInlineBlockObj::Layout(TCanvas* canvas, int heightBasis, int widthBasis, T
     }
 }
 
+int TInlineBlockObj::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
+                               TFormControlObj*& control, std::string& title) {
+    // The box was laid out at the origin, so the point is already in its coordinates.
+    return Inner->GetLinkAt(canvas, x, y, link, control, title);
+}
+
 void TInlineBlockObj::Draw(TCanvas& canvas, int x, int y, TColor, bool) {
     if (Document == nullptr) {
         return;

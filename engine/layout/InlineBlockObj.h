@@ -24,6 +24,10 @@ public:
     void Draw(TCanvas& canvas, int x, int y, TColor textColor, bool focused) override;
 
     const TBlock& Box() const { return *Inner; }
+    // The link, form control and title of the box's content at a point given from the
+    // box's top-left corner (the LinkFound, FormControlFound and TitleFound bits).
+    int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+                  std::string& title);
 
 private:
     // Sizes the box before any layout, so the line measure sees it from the start.

@@ -4,6 +4,7 @@
 
 #include "engine/layout/FormControls.h"
 #include "engine/layout/ImageObj.h"
+#include "engine/layout/InlineBlockObj.h"
 #include "engine/layout/LineGeometry.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -48,11 +49,19 @@ TFloatingObj* PictureAt(TSection& s, int x, int y, TRect& inner) {
 
 } // namespace
 
-int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+int TSection::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
                         std::string& title) {
     // Objects first: a float may overhang the lines of this section.
     TRect inner;
     if (TFloatingObj* obj = PictureAt(*this, x, y, inner)) {
+        // An inline box answers with what lies inside it: its links hover and click like
+        // the page's own. Where it holds none, a link around the box answers.
+        if (auto* box = dynamic_cast<TInlineBlockObj*>(obj)) {
+            if (const int found =
+                    box->GetLinkAt(canvas, x - inner.Left, y - inner.Top, link, control, title)) {
+                return found;
+            }
+        }
         int found = 0;
         if (!obj->Title.empty()) {
             title = obj->Title;

@@ -109,7 +109,8 @@ bool CompoundMatches(const TCompoundSelector& c, const TElementFacts& e, std::st
             return false;
         }
     }
-    return true;
+    // Last: it may read the page ahead.
+    return !c.LastChild || e.IsLastChild();
 }
 
 class TMatcher {

@@ -205,6 +205,26 @@ TEST_F(FlexLayoutTest, SidebarBesideTheBody) {
     EXPECT_LT(after->MyRect.Top, main->MyRect.Bottom + 40);
 }
 
+// Sphinx's sidebar is as tall as the view (100vh) and clips the rest; a view of another
+// height lays it out again at that height.
+TEST_F(FlexLayoutTest, ViewHeightsFollowTheView) {
+    std::string links;
+    for (int i = 0; i < 100; ++i) {
+        links += "<p>link</p>";
+    }
+    Parse("<div style=\"display:flex\"><div style=\"width:100px;height:100vh;overflow:hidden\">" +
+          links + "</div><div style=\"flex:1;height:10vw\">body</div></div>");
+    std::vector<TBlock*> items = Blocks("Block");
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0]->MyRect.Bottom - items[0]->MyRect.Top, 600);
+    EXPECT_EQ(items[1]->MyRect.Bottom - items[1]->MyRect.Top, 40);
+    int maxWidth = 0;
+    doc.DoLayout(nullptr, 0, 500, 300, maxWidth);
+    items = Blocks("Block");
+    EXPECT_EQ(items[0]->MyRect.Bottom - items[0]->MyRect.Top, 300);
+    EXPECT_EQ(items[1]->MyRect.Bottom - items[1]->MyRect.Top, 50);
+}
+
 // A flex item is its own formatting context: its floats stay inside it and it grows to
 // hold them; items never share margins; boxes out of the flow are not items.
 TEST_F(FlexLayoutTest, ItemsKeepTheirOwnFloatsAndMargins) {
