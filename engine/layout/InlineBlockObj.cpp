@@ -14,10 +14,6 @@
 namespace qv {
 namespace {
 
-// The text inside the box takes document indices far beyond any page's, so selection
-// and the caret never land in it.
-constexpr int PrivateIndexBase = INT_MAX / 2;
-
 // The baseline of the last line of text in a flow (document y), or -1 when it has none.
 int LastBaseline(const TCellBasic& flow) {
     for (std::size_t i = flow.Count(); i-- > 0;) {
@@ -72,9 +68,10 @@ void TInlineBlockObj::Layout(TCanvas* canvas, int heightBasis, int widthBasis, T
     place.Width = ImageWidth;
     place.ContainerHeight = heightBasis;
     place.AvailableHeight = heightBasis;
-    int cursor = PrivateIndexBase;
+    int cursor = FirstIndex;
     int widest = 0;
     const int height = Inner->Layout(place, cursor, widest);
+    IndexCount = std::max(0, cursor - FirstIndex);
     ImageHeight =
         std::clamp(std::max({height, Indents.GetClearY(), Inner->InnerBottom}), 0, MaxPageLength);
     // The box sits on the line with the baseline of its last line of text, as browsers

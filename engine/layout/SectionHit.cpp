@@ -49,6 +49,18 @@ TFloatingObj* PictureAt(TSection& s, int x, int y, TRect& inner) {
 
 } // namespace
 
+// The inline boxes of a section in order: their text follows the section's own in the
+// document's indices.
+template <class F> void ForEachBox(TSection& s, F f) {
+    for (TFloatingObj* obj : Ptrs(s.Images)) {
+        if (auto* box = dynamic_cast<TInlineBlockObj*>(obj)) {
+            if (f(*box)) {
+                return;
+            }
+        }
+    }
+}
+
 int TSection::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
                         std::string& title) {
     // Objects first: a float may overhang the lines of this section.
@@ -168,8 +180,18 @@ bool TSection::GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& o
     return true;
 }
 
-int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& caretHeight,
-                          bool& inText) {
+int TSection::CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY,
+                          int& caretHeight, bool& inText) {
+    TRect inner;
+    if (auto* box = dynamic_cast<TInlineBlockObj*>(PictureAt(*this, x, y, inner))) {
+        const int found = box->Box().CharIndexAt(canvas, x - inner.Left, y - inner.Top, outX,
+                                                 outY, caretHeight, inText);
+        if (found >= 0) {
+            outX += inner.Left;
+            outY += inner.Top;
+            return found;
+        }
+    }
     const TLineAt at = LineAtY(*this, y);
     if (at.Line == nullptr) {
         return -1;
@@ -218,9 +240,22 @@ int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& car
     return StartIndex + line.Start + k;
 }
 
-bool TSection::IndexToXY(TCanvas&, int index, int& x, int& y) {
+bool TSection::IndexToXY(TCanvas& canvas, int index, int& x, int& y) {
     const int offset = index - StartIndex;
-    if (offset < 0 || offset >= static_cast<int>(Buff.size())) {
+    if (offset >= static_cast<int>(Buff.size())) {
+        bool found = false;
+        ForEachBox(*this, [&](TInlineBlockObj& box) {
+            if (box.HoldsIndex(index) && box.Box().IndexToXY(canvas, index, x, y)) {
+                const TRect place = ObjectBox(*this, box);
+                x += place.Left;
+                y += place.Top;
+                found = true;
+            }
+            return found;
+        });
+        return found;
+    }
+    if (offset < 0) {
         return false;
     }
     const TLineAt at = LineOfOffset(*this, offset);
@@ -272,12 +307,28 @@ void TSection::AddSelectedText(SelTextCount& sink) {
                 text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
         }
     }
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        box.Box().AddSelectedText(sink);
+        return false;
+    });
     if (selE > len) {
         sink.AddTextCR(u"");
     }
 }
 
 int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchCase) {
+    if (const int own = FindForwardInText(fromIndex, text, matchCase); own >= 0) {
+        return own;
+    }
+    int found = -1;
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        found = box.Box().FindForward(fromIndex, text, matchCase);
+        return found >= 0;
+    });
+    return found;
+}
+
+int TSection::FindForwardInText(int fromIndex, const std::u16string& text, bool matchCase) {
     const int len = static_cast<int>(Buff.size());
     if (len == 0 || text.empty() || StartIndex + len <= fromIndex) {
         return -1;
@@ -291,6 +342,20 @@ int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchC
 }
 
 int TSection::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {
+    std::vector<TInlineBlockObj*> boxes;
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        boxes.push_back(&box);
+        return false;
+    });
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        if (const int found = (*it)->Box().FindBackward(fromIndex, text, matchCase); found >= 0) {
+            return found;
+        }
+    }
+    return FindBackwardInText(fromIndex, text, matchCase);
+}
+
+int TSection::FindBackwardInText(int fromIndex, const std::u16string& text, bool matchCase) {
     const int len = static_cast<int>(Buff.size());
     if (len == 0 || text.empty() || StartIndex > fromIndex || len < static_cast<int>(text.size())) {
         return -1;
@@ -315,6 +380,10 @@ void TSection::FindAll(const std::u16string& text, bool matchCase, std::vector<i
          pos = hay.find(text, pos + text.size())) {
         hits.push_back(StartIndex + static_cast<int>(pos));
     }
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        box.Box().FindAll(text, matchCase, hits);
+        return false;
+    });
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "engine/layout/Block.h"
 #include "engine/layout/FormControls.h"
 #include "engine/layout/InlineAlign.h"
+#include "engine/layout/InlineBlockObj.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -525,15 +526,25 @@ int TSection::LayoutLines(const TLayoutPlace& at, int& cursor, int& maxWidth, bo
     }
     const int usable = std::min(im.RightSide(at.Y) - im.LeftSide(at.Y), at.Width);
     maxWidth = usable;
+    // The text of inline boxes takes the indices after the section's own characters.
+    int boxIndex = StartIndex + Length;
     for (TFloatingObj* obj : Ptrs(Images)) {
+        auto* box = dynamic_cast<TInlineBlockObj*>(obj);
+        if (box != nullptr) {
+            box->FirstIndex = boxIndex;
+        }
         obj->Layout(at.Canvas, at.HeightBasis(), usable, Fonts[RunIndexAt(*this, obj->Pos)]);
         maxWidth = std::max(maxWidth, obj->FullWidth());
+        if (box != nullptr) {
+            boxIndex += box->IndexCount;
+        }
     }
     SizePercentControls(*this, usable, maxWidth);
     TLineBuilder builder(*this, at, wrap);
     int lineWidth = 0;
     const int floatBottom = builder.Run(lineWidth);
     maxWidth = std::max(maxWidth, lineWidth);
+    Length = boxIndex - StartIndex;
     cursor = StartIndex + Length;
     if (Document != nullptr && Document->BaselineRequest != nullptr && !Lines.Empty()) {
         const LineRec* line = Lines[0];
