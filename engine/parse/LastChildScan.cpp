@@ -2,16 +2,33 @@
 
 #include "engine/parse/ElementFacts.h"
 
-#include <algorithm>
 #include <array>
-#include <string>
-#include <vector>
+#include <initializer_list>
 
 namespace qv {
 namespace {
 
+// Tag names as written, compared with lower-case names.
+bool Is(std::string_view name, std::string_view lower) {
+    if (name.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    for (std::string_view n : names) {
+        if (Is(name, n)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsVoid(std::string_view name) {
@@ -31,31 +48,31 @@ bool IsRawText(std::string_view name) {
 enum class TImplied { None, Sibling, Parent };
 
 TImplied StartEnds(std::string_view open, std::string_view start) {
-    if (open == "li") {
-        return start == "li" ? TImplied::Sibling : TImplied::None;
+    if (Is(open, "li")) {
+        return Is(start, "li") ? TImplied::Sibling : TImplied::None;
     }
-    if (open == "dt" || open == "dd") {
-        return start == "dt" || start == "dd" ? TImplied::Sibling : TImplied::None;
+    if (Is(open, "dt") || Is(open, "dd")) {
+        return Is(start, "dt") || Is(start, "dd") ? TImplied::Sibling : TImplied::None;
     }
-    if (open == "option") {
-        return start == "option"     ? TImplied::Sibling
-               : start == "optgroup" ? TImplied::Parent
-                                     : TImplied::None;
+    if (Is(open, "option")) {
+        return Is(start, "option")     ? TImplied::Sibling
+               : Is(start, "optgroup") ? TImplied::Parent
+                                       : TImplied::None;
     }
-    if (open == "td" || open == "th") {
-        return start == "td" || start == "th" ? TImplied::Sibling
+    if (Is(open, "td") || Is(open, "th")) {
+        return Is(start, "td") || Is(start, "th") ? TImplied::Sibling
                : OneOf(start, {"tr", "tbody", "thead", "tfoot"}) ? TImplied::Parent
                                                                  : TImplied::None;
     }
-    if (open == "tr") {
-        return start == "tr" ? TImplied::Sibling
+    if (Is(open, "tr")) {
+        return Is(start, "tr") ? TImplied::Sibling
                : OneOf(start, {"tbody", "thead", "tfoot"}) ? TImplied::Parent
                                                            : TImplied::None;
     }
-    if (open == "thead" || open == "tbody" || open == "tfoot") {
+    if (OneOf(open, {"thead", "tbody", "tfoot"})) {
         return OneOf(start, {"tbody", "tfoot"}) ? TImplied::Sibling : TImplied::None;
     }
-    if (open == "p") {
+    if (Is(open, "p")) {
         return OneOf(start, {"address", "article", "aside", "blockquote", "center", "details",
                              "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer",
                              "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "main",
@@ -64,6 +81,22 @@ TImplied StartEnds(std::string_view open, std::string_view start) {
                    : TImplied::None;
     }
     return TImplied::None;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        x = (x >= 'A' && x <= 'Z') ? static_cast<char>(x - 'A' + 'a') : x;
+        y = (y >= 'A' && y <= 'Z') ? static_cast<char>(y - 'A' + 'a') : y;
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsNameChar(char c) {
@@ -93,11 +126,11 @@ public:
             if (End) {
                 ++i;
             }
-            Name.clear();
+            const std::size_t nameStart = i;
             while (i < Text.size() && IsNameChar(Text[i])) {
-                const char c = Text[i++];
-                Name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+                ++i;
             }
+            Name = Text.substr(nameStart, i - nameStart);
             if (Name.empty()) {
                 // "<!DOCTYPE", "<?xml", or a lone '<' in text.
                 Pos = i;
@@ -116,13 +149,8 @@ public:
     void SkipRawText() {
         std::size_t i = Pos;
         while ((i = Text.find("</", i)) != std::string_view::npos) {
-            bool same = i + 2 + Name.size() <= Text.size();
-            for (std::size_t k = 0; same && k < Name.size(); ++k) {
-                char c = Text[i + 2 + k];
-                c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-                same = c == Name[k];
-            }
-            if (same) {
+            if (i + 2 + Name.size() <= Text.size() &&
+                SameName(Text.substr(i + 2, Name.size()), Name)) {
                 Pos = i;
                 return;
             }
@@ -131,7 +159,7 @@ public:
         Pos = Text.size();
     }
 
-    std::string Name; // lower-case
+    std::string_view Name; // as written
     bool End = false;
     bool SelfClosing = false;
 
@@ -166,20 +194,20 @@ bool IsLastElementChild(std::string_view tag, std::string_view source, std::size
         return false;
     }
     TTagReader reader(source, from);
-    std::vector<std::string> open; // elements open inside the subject, innermost last
-    std::size_t untracked = 0;
+    std::array<std::string_view, MaxTracked> open; // elements open inside the subject
+    std::size_t depth = 0;                         // how many, innermost at depth - 1
     bool ended = IsVoid(tag);
     while (reader.Next()) {
-        const std::string& name = reader.Name;
+        const std::string_view name = reader.Name;
         if (!reader.End) {
             if (ended) {
                 return false;
             }
-            while (untracked == 0 && !open.empty() &&
-                   StartEnds(open.back(), name) != TImplied::None) {
-                open.pop_back();
+            while (depth > 0 && depth <= MaxTracked &&
+                   StartEnds(open[depth - 1], name) != TImplied::None) {
+                --depth;
             }
-            if (open.empty() && untracked == 0) {
+            if (depth == 0) {
                 const TImplied implied = StartEnds(tag, name);
                 if (implied != TImplied::None) {
                     return implied == TImplied::Parent;
@@ -192,24 +220,26 @@ bool IsLastElementChild(std::string_view tag, std::string_view source, std::size
                 reader.SkipRawText();
                 continue;
             }
-            if (open.size() < MaxTracked) {
-                open.push_back(name);
-            } else {
-                ++untracked;
+            if (depth < MaxTracked) {
+                open[depth] = name;
             }
+            ++depth;
             continue;
         }
         if (ended) {
             return true; // the parent ends before anything else starts
         }
-        if (untracked > 0) {
-            --untracked;
+        if (depth > MaxTracked) {
+            --depth; // deeper than tracked: only counted
             continue;
         }
-        const auto it = std::find(open.rbegin(), open.rend(), name);
-        if (it != open.rend()) {
-            open.erase(std::next(it).base(), open.end());
-        } else if (name == tag) {
+        std::size_t k = depth;
+        while (k > 0 && !SameName(open[k - 1], name)) {
+            --k;
+        }
+        if (k > 0) {
+            depth = k - 1;
+        } else if (Is(name, tag)) {
             ended = true;
         } else if (!IsVoid(name)) {
             return true; // an end tag of an element around it: its parent closes

@@ -145,6 +145,10 @@ public:
                 p.FirstChild || p.LastChild || !p.NthChild.empty() || !p.Not.empty() || universal) {
                 out.Plain = false;
             }
+            out.AsksLastChild = out.AsksLastChild || p.LastChild;
+            for (const TCompoundSelector& n : p.Not) {
+                out.AsksLastChild = out.AsksLastChild || n.LastChild;
+            }
         }
         return out;
     }

@@ -47,6 +47,8 @@ struct TComplexSelector {
     // Only tags, classes, IDs and link states joined by descendant combinators: the form
     // the rule store keeps under text keys.
     bool Plain = true;
+    // Some compound, or a ":not()" in one, asks ":last-child" (matching then reads ahead).
+    bool AsksLastChild = false;
 };
 
 // Compounds a selector may chain; longer ones are dropped as unsupported.
