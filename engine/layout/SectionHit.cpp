@@ -280,7 +280,8 @@ void TSection::AddSelectedText(SelTextCount& sink) {
     const int len = static_cast<int>(Buff.size());
     const int selB = Document->SelStart - StartIndex;
     const int selE = Document->SelEnd - StartIndex;
-    if (selE <= 0 || selB >= len || selB >= selE) {
+    // A selection may start past the section's own characters, in its inline boxes.
+    if (selE <= 0 || selB >= Length || selB >= selE) {
         return;
     }
     const std::u16string_view text(Buff);
@@ -311,7 +312,7 @@ void TSection::AddSelectedText(SelTextCount& sink) {
         box.Box().AddSelectedText(sink);
         return false;
     });
-    if (selE > len) {
+    if (selE > Length) {
         sink.AddTextCR(u"");
     }
 }

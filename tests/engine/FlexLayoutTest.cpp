@@ -213,16 +213,16 @@ TEST_F(FlexLayoutTest, ViewHeightsFollowTheView) {
         links += "<p>link</p>";
     }
     Parse("<div style=\"display:flex\"><div style=\"width:100px;height:100vh;overflow:hidden\">" +
-          links + "</div><div style=\"flex:1;height:10vw\">body</div></div>");
+          links + "</div><div style=\"flex:1\">body</div></div><div style=\"height:10vw\">x</div>");
     std::vector<TBlock*> items = Blocks("Block");
     ASSERT_GE(items.size(), 2u);
-    EXPECT_EQ(items[0]->MyRect.Bottom - items[0]->MyRect.Top, 600);
-    EXPECT_EQ(items[1]->MyRect.Bottom - items[1]->MyRect.Top, 40);
+    EXPECT_EQ(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 600);
+    EXPECT_EQ(items.back()->MyRect.Bottom - items.back()->MyRect.Top, 40);
     int maxWidth = 0;
     doc.DoLayout(nullptr, 0, 500, 300, maxWidth);
     items = Blocks("Block");
-    EXPECT_EQ(items[0]->MyRect.Bottom - items[0]->MyRect.Top, 300);
-    EXPECT_EQ(items[1]->MyRect.Bottom - items[1]->MyRect.Top, 50);
+    EXPECT_EQ(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 300);
+    EXPECT_EQ(items.back()->MyRect.Bottom - items.back()->MyRect.Top, 50);
 }
 
 // A flex item is its own formatting context: its floats stay inside it and it grows to

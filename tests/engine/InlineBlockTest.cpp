@@ -38,6 +38,14 @@ protected:
                     out.push_back(section);
                 } else if (auto* b = dynamic_cast<TBlock*>(s)) {
                     walk(*b->MyCell);
+                } else if (auto* t = dynamic_cast<ThtmlTable*>(s)) {
+                    for (const auto& row : t->Rows) {
+                        for (const auto& cell : row->Cells) {
+                            if (cell->Cell) {
+                                walk(*cell->Cell);
+                            }
+                        }
+                    }
                 }
             }
         };

@@ -177,6 +177,18 @@ protected:
     }
 
     long ColorIn(TSectionBase* section, const std::u16string& word) {
+        if (auto* t = dynamic_cast<ThtmlTable*>(section)) {
+            for (const auto& row : t->Rows) {
+                for (const auto& cell : row->Cells) {
+                    for (std::size_t i = 0; cell->Cell && i < cell->Cell->Count(); ++i) {
+                        if (long c = ColorIn((*cell->Cell)[i], word); c >= 0) {
+                            return c;
+                        }
+                    }
+                }
+            }
+            return -1;
+        }
         if (auto* b = dynamic_cast<TBlock*>(section)) {
             for (std::size_t i = 0; i < b->MyCell->Count(); ++i) {
                 if (long c = ColorIn((*b->MyCell)[i], word); c >= 0) {
