@@ -60,8 +60,8 @@ void ReadVerticalAlign(TFloatingObj& obj, const TProperties& props) {
         raise(-(em / 5 + 1));
     } else if (t == "super") {
         raise(em / 3 + 1);
-    } else if (!t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' ||
-                              t[0] == '.')) {
+    } else if (!t.empty() &&
+               ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.')) {
         // Percentages are of the element's own line height ("normal" is about 1.2 em).
         const int normal = em * 6 / 5;
         const int lineHeight = props.GetLineHeight(normal);

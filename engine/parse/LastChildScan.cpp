@@ -32,9 +32,9 @@ bool OneOf(std::string_view name, std::initializer_list<std::string_view> names)
 }
 
 bool IsVoid(std::string_view name) {
-    return OneOf(name, {"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img",
-                        "input", "isindex", "keygen", "link", "meta", "param", "source",
-                        "track", "wbr"});
+    return OneOf(name,
+                 {"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img", "input",
+                  "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Elements whose content is text up to their own end tag.
@@ -60,12 +60,12 @@ TImplied StartEnds(std::string_view open, std::string_view start) {
                                        : TImplied::None;
     }
     if (Is(open, "td") || Is(open, "th")) {
-        return Is(start, "td") || Is(start, "th") ? TImplied::Sibling
+        return Is(start, "td") || Is(start, "th")                ? TImplied::Sibling
                : OneOf(start, {"tr", "tbody", "thead", "tfoot"}) ? TImplied::Parent
                                                                  : TImplied::None;
     }
     if (Is(open, "tr")) {
-        return Is(start, "tr") ? TImplied::Sibling
+        return Is(start, "tr")                             ? TImplied::Sibling
                : OneOf(start, {"tbody", "thead", "tfoot"}) ? TImplied::Parent
                                                            : TImplied::None;
     }
@@ -73,10 +73,12 @@ TImplied StartEnds(std::string_view open, std::string_view start) {
         return OneOf(start, {"tbody", "tfoot"}) ? TImplied::Sibling : TImplied::None;
     }
     if (Is(open, "p")) {
-        return OneOf(start, {"address", "article", "aside", "blockquote", "center", "details",
-                             "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer",
-                             "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "main",
-                             "menu", "nav", "ol", "p", "pre", "section", "table", "ul"})
+        return OneOf(start,
+                     {"address", "article", "aside",    "blockquote", "center", "details", "dir",
+                      "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "form",
+                      "h1",      "h2",      "h3",       "h4",         "h5",     "h6",      "header",
+                      "hr",      "main",    "menu",     "nav",        "ol",     "p",       "pre",
+                      "section", "table",   "ul"})
                    ? TImplied::Sibling
                    : TImplied::None;
     }
@@ -100,8 +102,8 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == ':' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == ':' || c == '_';
 }
 
 // Reads tags one after the other, skipping text, comments and declarations.

@@ -77,8 +77,10 @@ int LengthConv(std::string_view text, bool relative, int base, int deflt, int em
     } else if (unit == "vw" || unit == "vh" || unit == "vmin" || unit == "vmax") {
         const int w = ViewportWidth();
         const int h = ViewportHeight();
-        const int side = unit == "vw" ? w : unit == "vh" ? h : unit == "vmin" ? std::min(w, h)
-                                                                             : std::max(w, h);
+        const int side = unit == "vw"     ? w
+                         : unit == "vh"   ? h
+                         : unit == "vmin" ? std::min(w, h)
+                                          : std::max(w, h);
         v = v * side / 100;
     } else {
         return deflt;

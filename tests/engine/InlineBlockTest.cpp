@@ -123,10 +123,9 @@ TEST_F(InlineBlockTest, VerticalAlignPlacesBoxesAndPicturesInTheLine) {
         int LineHeight;
     };
     const Case cases[] = {
-        {"baseline", -30, 34},  {"top", -12, 30},    {"bottom", -26, 30},
-        {"text-top", -12, 30},  {"text-bottom", -26, 30}, {"middle", -19, 30},
-        {"sub", -26, 30},       {"super", -36, 40},  {"10px", -40, 44},
-        {"-50%", -20, 30},      {"-0.5em", -22, 30},
+        {"baseline", -30, 34},    {"top", -12, 30},    {"bottom", -26, 30}, {"text-top", -12, 30},
+        {"text-bottom", -26, 30}, {"middle", -19, 30}, {"sub", -26, 30},    {"super", -36, 40},
+        {"10px", -40, 44},        {"-50%", -20, 30},   {"-0.5em", -22, 30},
     };
     const std::string objects[] = {
         "<span style=\"display:inline-block;width:20px;height:30px;vertical-align:%\"></span>",
@@ -159,7 +158,8 @@ TEST_F(InlineBlockTest, ACellsAlignmentDoesNotPassToTheBoxesInIt) {
                              "margin-bottom:4px;vertical-align:top\"></span>";
     Parse("<table><tr><td style=\"vertical-align:middle\">"
           "<span style=\"display:inline-block;width:20px;height:30px\"></span>ab</td></tr>"
-          "<tr><td style=\"vertical-align:top\">" + icon + "<a href=x>doc</a></td></tr></table>");
+          "<tr><td style=\"vertical-align:top\">" +
+          icon + "<a href=x>doc</a></td></tr></table>");
     const std::vector<TSection*> sections = Sections();
     ASSERT_EQ(sections.size(), 2u) << DumpLayout(doc);
     EXPECT_EQ(sections[0]->Images[0]->Align, AlignBaseline);

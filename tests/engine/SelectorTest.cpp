@@ -281,8 +281,8 @@ TEST_F(CascadeOrderTest, CombinatorsAttributesAndPseudoClasses) {
         {"a[href*=doc] { color: #000007 }", "<a href='x/doc/y'>has</a>", u"has", 7},
         {"a[href*=doc] { color: #000007 }", "<a href='x'>not</a>", u"not", 0x0000FF},
         // An unsupported selector drops only itself from its group, and its rule alone.
-        {"p::before, p { color: #000008 } p:first-of-type { color: #000009 }", "<p>kept</p>", u"kept",
-         8},
+        {"p::before, p { color: #000008 } p:first-of-type { color: #000009 }", "<p>kept</p>",
+         u"kept", 8},
     };
     for (const TCase& c : cases) {
         Parse(std::string("<style>") + c.Sheet + "</style>" + c.Body);
