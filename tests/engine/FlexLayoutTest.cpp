@@ -223,6 +223,14 @@ TEST_F(FlexLayoutTest, ViewHeightsFollowTheView) {
     items = Blocks("Block");
     EXPECT_EQ(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 300);
     EXPECT_EQ(items.back()->MyRect.Bottom - items.back()->MyRect.Top, 50);
+
+    // Sphinx's sidebar scrolls in a browser; without scroll bars inside a page it grows to
+    // hold all its links rather than hiding the last ones.
+    Parse("<div style=\"display:flex\"><div style=\"width:100px;height:100vh;overflow-y:auto\">" +
+          links + "</div><div style=\"flex:1\">body</div></div>");
+    items = Blocks("Block");
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_GT(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 1000);
 }
 
 // A flex item is its own formatting context: its floats stay inside it and it grows to
