@@ -35,6 +35,23 @@ int CollapsePair(int t, int b) {
 
 } // namespace
 
+namespace {
+
+// A box as tall as the view that scrolls in a browser (Sphinx's sticky sidebar, "height:
+// 100vh; overflow-y: auto"). Pages show no scroll bars inside them here, so clipping it
+// would hide its end for good: it grows to its content instead, the view's height its least.
+bool ScrollsToViewHeight(const TProperties& props) {
+    const TPropValue& overflow = props[TPropIndex::Overflow];
+    if (!overflow.Is("auto") && !overflow.Is("scroll")) {
+        return false;
+    }
+    const std::string& height = props[TPropIndex::Height].Text();
+    return height.find("vh") != std::string::npos || height.find("vmin") != std::string::npos ||
+           height.find("vmax") != std::string::npos;
+}
+
+} // namespace
+
 TBlock::TBlock(TSectionList* document, const TAttributeList* attributes, TCellBasic* containingFlow,
                TProperties& props)
     : TSectionBase(document), OwnerCell(containingFlow) {
@@ -65,7 +82,7 @@ TBlock::TBlock(TSectionList* document, const TAttributeList* attributes, TCellBa
     }
     Hidden = props.IsHidden();
     DisplayNone = props.DisplayNone();
-    HideOverflow = props.IsOverflowHidden();
+    HideOverflow = props.IsOverflowHidden() && !ScrollsToViewHeight(props);
     Effects = PaintEffectsOf(props, EmSize, ExSize);
     BreakBefore = props.BreakBefore();
     BreakAfter = props.BreakAfter();

@@ -60,6 +60,7 @@ void TFloatingObj::CopyBoxTo(TFloatingObj& copy) const {
     copy.ImageHeight = ImageHeight;
     copy.ImageWidth = ImageWidth;
     copy.Align = Align;
+    copy.Raise = Raise;
     copy.HSpaceL = HSpaceL;
     copy.HSpaceR = HSpaceR;
     copy.VSpaceT = VSpaceT;

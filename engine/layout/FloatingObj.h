@@ -23,7 +23,13 @@ enum : int {
     AlignBottom = 3,
     AlignBaseline = 4,
     AlignFloatLeft = 5,
-    AlignFloatRight = 6
+    AlignFloatRight = 6,
+    // Style sheet placements that HTML's ALIGN has no word for.
+    AlignLineTop = 7,     // top at the top of the line
+    AlignLineBottom = 8,  // bottom at the bottom of the line
+    AlignTextTop = 9,     // top at the top of the surrounding text
+    AlignTextBottom = 10, // bottom at the bottom of the surrounding text
+    AlignRaised = 11      // on the baseline, raised by Raise pixels (lowered when negative)
 };
 
 class TFloatingObj : public TIDObject {
@@ -59,6 +65,7 @@ public:
     int ImageHeight = 0;
     int ImageWidth = 0;
     int Align = AlignBaseline;
+    int Raise = 0; // pixels above the baseline, for AlignRaised
     int FloatX = 0; // for a float: x relative to the section's left edge
     int HSpaceL = 0;
     int HSpaceR = 0;

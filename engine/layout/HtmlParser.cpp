@@ -146,6 +146,8 @@ TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pse
         facts->Class = a.GetClass();
         facts->ID = a.GetID();
         facts->Pseudo = std::string(pseudo);
+        facts->Source = &Reader.SourceText();
+        facts->ContentStart = Reader.CurrentOffset();
         if (Doc.Styles.UsesAttributes()) {
             for (const auto& attribute : a) {
                 facts->Attributes.emplace_back(LowerAscii(attribute->Name), attribute->Value);

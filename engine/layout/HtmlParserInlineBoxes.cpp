@@ -3,6 +3,7 @@
 // browsers read such spans.
 
 #include "engine/layout/HtmlParserCore.h"
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/InlineBlockObj.h"
 
 namespace qv {
@@ -79,6 +80,8 @@ void THtmlParser::DoInlineBlock(TSymbol start) {
     std::unique_ptr<TSection> around = std::move(Section);
     TCellBasic* outer = Flow;
     auto box = std::make_unique<TBlock>(&Doc, nullptr, nullptr, Top());
+    TFloatingObj placement; // the box's own vertical-align
+    ReadVerticalAlign(placement, Top());
     Flow = box->ContentFlow();
     Next();
     int depth = 0;
@@ -94,7 +97,10 @@ void THtmlParser::DoInlineBlock(TSymbol start) {
     CloseElement(tag);
     Section = std::move(around);
     FontChanged();
-    Section->AddFloatingObj(std::make_unique<TInlineBlockObj>(&Doc, std::move(box)), Pos());
+    auto object = std::make_unique<TInlineBlockObj>(&Doc, std::move(box));
+    object->Align = placement.Align;
+    object->Raise = placement.Raise;
+    Section->AddFloatingObj(std::move(object), Pos());
     if (Sy() == end) {
         Next();
     }

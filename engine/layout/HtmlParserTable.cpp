@@ -210,6 +210,32 @@ void THtmlParser::DoTable() {
         closeTo(groupDepth);
     };
 
+    // A row styled display:none is passed over whole, nested tables and all: nothing of it
+    // is made, so it takes no row index either. It ends where the next row or group starts.
+    auto skipRow = [&] {
+        row.reset();
+        int nested = 0;
+        for (Next(); Sy() != S::EndOfInput; Next()) {
+            const TSymbol s = Sy();
+            if (s == S::Table) {
+                ++nested;
+            } else if (s == S::TableEnd && nested > 0) {
+                --nested;
+            } else if (s == S::Script) {
+                DoScript(); // its text must not be read as markup
+            } else if (nested == 0 &&
+                       (s == S::TableEnd || s == S::Tr || s == S::THead || s == S::TBody ||
+                        s == S::TFoot || s == S::THeadEnd || s == S::TBodyEnd ||
+                        s == S::TFootEnd || s == S::Caption)) {
+                break;
+            } else if (nested == 0 && s == S::TrEnd) {
+                Next();
+                break;
+            }
+        }
+        closeTo(groupDepth);
+    };
+
     // What was read so far becomes the table, also when the page ends in a broken
     // construct: the flows must never be left pointing into a cell that is gone.
     auto finish = [&] {
@@ -289,7 +315,12 @@ void THtmlParser::DoTable() {
             } else if (sy == S::Tr) {
                 closeRow();
                 openRow(true);
-                Next();
+                if (Top().ElemTag == "tr" && Top().DisplayNone()) {
+                    // Doxygen folds inherited members into rows the style sheet hides.
+                    skipRow();
+                } else {
+                    Next();
+                }
             } else if (sy == S::TrEnd) {
                 closeRow();
                 Next();

@@ -2,6 +2,7 @@
 
 #include "engine/layout/GIFImage.h"
 #include "engine/layout/ImageLoad.h"
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Attributes.h"
 #include "engine/parse/FontInfo.h"
@@ -171,24 +172,7 @@ void TImageObj::ApplyProperties(TProperties& props) {
 
 void ApplyObjectProperties(TFloatingObj& obj, TProperties& props) {
     using P = TPropIndex;
-    if (const auto va = props.GetVertAlign()) {
-        switch (*va) {
-        case TVerticalAlign::Top:
-            obj.Align = AlignTop;
-            break;
-        case TVerticalAlign::Middle:
-            obj.Align = AlignMiddle;
-            break;
-        case TVerticalAlign::Bottom:
-            obj.Align = AlignBottom;
-            break;
-        case TVerticalAlign::Baseline:
-            obj.Align = AlignBaseline;
-            break;
-        default:
-            break;
-        }
-    }
+    ReadVerticalAlign(obj, props);
     if (const auto fl = props.GetFloat(); fl && *fl != TFloatKind::None) {
         const bool wasFloat = obj.IsFloat();
         obj.Align = *fl == TFloatKind::Left ? AlignFloatLeft : AlignFloatRight;

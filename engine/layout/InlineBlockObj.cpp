@@ -3,6 +3,7 @@
 
 #include "engine/layout/InlineBlockObj.h"
 
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/parse/Lengths.h"
@@ -12,10 +13,6 @@
 
 namespace qv {
 namespace {
-
-// The text inside the box takes document indices far beyond any page's, so selection
-// and the caret never land in it.
-constexpr int PrivateIndexBase = INT_MAX / 2;
 
 // The baseline of the last line of text in a flow (document y), or -1 when it has none.
 int LastBaseline(const TCellBasic& flow) {
@@ -71,21 +68,29 @@ void TInlineBlockObj::Layout(TCanvas* canvas, int heightBasis, int widthBasis, T
     place.Width = ImageWidth;
     place.ContainerHeight = heightBasis;
     place.AvailableHeight = heightBasis;
-    int cursor = PrivateIndexBase;
+    int cursor = FirstIndex;
     int widest = 0;
     const int height = Inner->Layout(place, cursor, widest);
+    IndexCount = std::max(0, cursor - FirstIndex);
     ImageHeight =
         std::clamp(std::max({height, Indents.GetClearY(), Inner->InnerBottom}), 0, MaxPageLength);
     // The box sits on the line with the baseline of its last line of text, as browsers
     // place it; what lies below that hangs under the line's baseline. A clipping box, or
-    // one without text, sits on its bottom edge.
+    // one without text, sits on its bottom edge, and a box aligned by its edges has no
+    // baseline to offer.
     VSpaceB = 0;
-    if (!Inner->HideOverflow) {
+    if (!Inner->HideOverflow && AlignsByBaseline(Align)) {
         const int baseline = LastBaseline(*Inner->MyCell);
         if (baseline > 0 && baseline < ImageHeight) {
             VSpaceB = baseline - ImageHeight;
         }
     }
+}
+
+int TInlineBlockObj::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link,
+                               TFormControlObj*& control, std::string& title) {
+    // The box was laid out at the origin, so the point is already in its coordinates.
+    return Inner->GetLinkAt(canvas, x, y, link, control, title);
 }
 
 void TInlineBlockObj::Draw(TCanvas& canvas, int x, int y, TColor, bool) {

@@ -24,6 +24,20 @@ public:
     void Draw(TCanvas& canvas, int x, int y, TColor textColor, bool focused) override;
 
     const TBlock& Box() const { return *Inner; }
+    TBlock& Box() { return *Inner; }
+    bool HoldsIndex(int index) const {
+        return index >= FirstIndex && index < FirstIndex + IndexCount;
+    }
+
+    // The document indices of the box's text: IndexCount of them from FirstIndex, which
+    // the section sets before each layout to follow its own characters. Find, selection
+    // and copy reach the text through them.
+    int FirstIndex = 0;
+    int IndexCount = 0;
+    // The link, form control and title of the box's content at a point given from the
+    // box's top-left corner (the LinkFound, FormControlFound and TitleFound bits).
+    int GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+                  std::string& title);
 
 private:
     // Sizes the box before any layout, so the line measure sees it from the start.

@@ -1,6 +1,7 @@
 #include "engine/layout/LineGeometry.h"
 
 #include "engine/layout/FormControls.h"
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/SectionMeasure.h"
 #include "platform/TextMetrics.h"
 
@@ -119,21 +120,8 @@ TRect ObjectBox(TSection& s, const TFloatingObj& object) {
     for (int k = 0; k < object.Pos - line.Start && k < static_cast<int>(advances.size()); ++k) {
         left += advances[static_cast<std::size_t>(k)];
     }
-    int top = 0;
-    const int textTop = at.Top + line.SpaceBefore;
-    switch (object.Align) {
-    case AlignTop:
-        top = textTop + object.VSpaceT;
-        break;
-    case AlignMiddle:
-        top = textTop + line.LineHt / 2 - object.ImageHeight / 2;
-        break;
-    default: {
-        const int baseline = textTop + line.LineHt - line.Descent;
-        top = baseline - object.VSpaceB - object.ImageHeight;
-        break;
-    }
-    }
+    const int baseline = at.Top + line.SpaceBefore + line.LineHt - line.Descent;
+    const int top = baseline + ObjectTopFromBaseline(s, object, line);
     return {left, top, left + object.ImageWidth, top + object.ImageHeight};
 }
 

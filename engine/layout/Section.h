@@ -93,6 +93,9 @@ public:
     int FindForward(int fromIndex, const std::u16string& text, bool matchCase) override;
     int FindBackward(int fromIndex, const std::u16string& text, bool matchCase) override;
     void FindAll(const std::u16string& text, bool matchCase, std::vector<int>& hits) override;
+    // Find in the section's own characters, inline boxes left out.
+    int FindForwardInText(int fromIndex, const std::u16string& text, bool matchCase);
+    int FindBackwardInText(int fromIndex, const std::u16string& text, bool matchCase);
     // Document y of the top of the line holding a character offset of this section.
     int LineTopOf(int offset) const;
 

@@ -6,6 +6,7 @@
 #include "engine/layout/Block.h"
 #include "engine/layout/BorderPainter.h"
 #include "engine/layout/FormControls.h"
+#include "engine/layout/InlineAlign.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -83,7 +84,7 @@ private:
     int NextCut(const LineRec& line, int pos, int end) const;
     void Advances(TFontObj& run, int from, int to, bool hyphen);
     void DrawText(TFontObj& run, int from, int x, int baseline);
-    void DrawObject(TFloatingObj& obj, int x, int baseline, int textTop, const LineRec& line);
+    void DrawObject(TFloatingObj& obj, int x, int baseline, const LineRec& line);
     // The object paints itself with its run's colour; the canvas comes back as it was.
     void PaintObject(TFloatingObj& obj, int x, int y);
     void DrawControl(TFormControlObj& control, int x, int y);
@@ -268,23 +269,11 @@ void TLinePainter::DrawText(TFontObj& run, int from, int x, int baseline) {
     }
 }
 
-void TLinePainter::DrawObject(TFloatingObj& obj, int x, int baseline, int textTop,
-                              const LineRec& line) {
+void TLinePainter::DrawObject(TFloatingObj& obj, int x, int baseline, const LineRec& line) {
     if (obj.ImageWidth <= 0 || obj.ImageHeight <= 0) {
         return;
     }
-    int top = 0;
-    switch (obj.Align) {
-    case AlignTop:
-        top = textTop + obj.VSpaceT;
-        break;
-    case AlignMiddle:
-        top = textTop + line.LineHt / 2 - obj.ImageHeight / 2;
-        break;
-    default:
-        top = baseline - obj.ImageHeight - obj.VSpaceB;
-        break;
-    }
+    const int top = baseline + ObjectTopFromBaseline(S, obj, line);
     obj.DrawX = x + obj.HSpaceL - Dx;
     obj.DrawYY = top + Doc.YOffset;
     PaintObject(obj, x + obj.HSpaceL, top);
@@ -360,7 +349,7 @@ int TLinePainter::Walk(LineRec& line, int baseline, int textTop, bool draw) {
             if (obj != nullptr && !obj->IsFloat()) {
                 const int w = obj->FullWidth();
                 if (draw) {
-                    DrawObject(*obj, x, baseline, textTop, line);
+                    DrawObject(*obj, x, baseline, line);
                 } else {
                     Note(line, pos, x, x + w, baseline - obj->ImageHeight - obj->VSpaceB, baseline);
                 }

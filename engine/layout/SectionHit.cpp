@@ -4,6 +4,7 @@
 
 #include "engine/layout/FormControls.h"
 #include "engine/layout/ImageObj.h"
+#include "engine/layout/InlineBlockObj.h"
 #include "engine/layout/LineGeometry.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -48,11 +49,31 @@ TFloatingObj* PictureAt(TSection& s, int x, int y, TRect& inner) {
 
 } // namespace
 
-int TSection::GetLinkAt(TCanvas&, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
+// The inline boxes of a section in order: their text follows the section's own in the
+// document's indices.
+template <class F> void ForEachBox(TSection& s, F f) {
+    for (TFloatingObj* obj : Ptrs(s.Images)) {
+        if (auto* box = dynamic_cast<TInlineBlockObj*>(obj)) {
+            if (f(*box)) {
+                return;
+            }
+        }
+    }
+}
+
+int TSection::GetLinkAt(TCanvas& canvas, int x, int y, TUrlTarget*& link, TFormControlObj*& control,
                         std::string& title) {
     // Objects first: a float may overhang the lines of this section.
     TRect inner;
     if (TFloatingObj* obj = PictureAt(*this, x, y, inner)) {
+        // An inline box answers with what lies inside it: its links hover and click like
+        // the page's own. Where it holds none, a link around the box answers.
+        if (auto* box = dynamic_cast<TInlineBlockObj*>(obj)) {
+            if (const int found =
+                    box->GetLinkAt(canvas, x - inner.Left, y - inner.Top, link, control, title)) {
+                return found;
+            }
+        }
         int found = 0;
         if (!obj->Title.empty()) {
             title = obj->Title;
@@ -159,8 +180,18 @@ bool TSection::GetObjectAt(int x, int y, int& localX, int& localY, TIDObject*& o
     return true;
 }
 
-int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& caretHeight,
-                          bool& inText) {
+int TSection::CharIndexAt(TCanvas& canvas, int x, int y, int& outX, int& outY,
+                          int& caretHeight, bool& inText) {
+    TRect inner;
+    if (auto* box = dynamic_cast<TInlineBlockObj*>(PictureAt(*this, x, y, inner))) {
+        const int found = box->Box().CharIndexAt(canvas, x - inner.Left, y - inner.Top, outX,
+                                                 outY, caretHeight, inText);
+        if (found >= 0) {
+            outX += inner.Left;
+            outY += inner.Top;
+            return found;
+        }
+    }
     const TLineAt at = LineAtY(*this, y);
     if (at.Line == nullptr) {
         return -1;
@@ -209,9 +240,22 @@ int TSection::CharIndexAt(TCanvas&, int x, int y, int& outX, int& outY, int& car
     return StartIndex + line.Start + k;
 }
 
-bool TSection::IndexToXY(TCanvas&, int index, int& x, int& y) {
+bool TSection::IndexToXY(TCanvas& canvas, int index, int& x, int& y) {
     const int offset = index - StartIndex;
-    if (offset < 0 || offset >= static_cast<int>(Buff.size())) {
+    if (offset >= static_cast<int>(Buff.size())) {
+        bool found = false;
+        ForEachBox(*this, [&](TInlineBlockObj& box) {
+            if (box.HoldsIndex(index) && box.Box().IndexToXY(canvas, index, x, y)) {
+                const TRect place = ObjectBox(*this, box);
+                x += place.Left;
+                y += place.Top;
+                found = true;
+            }
+            return found;
+        });
+        return found;
+    }
+    if (offset < 0) {
         return false;
     }
     const TLineAt at = LineOfOffset(*this, offset);
@@ -236,7 +280,8 @@ void TSection::AddSelectedText(SelTextCount& sink) {
     const int len = static_cast<int>(Buff.size());
     const int selB = Document->SelStart - StartIndex;
     const int selE = Document->SelEnd - StartIndex;
-    if (selE <= 0 || selB >= len || selB >= selE) {
+    // A selection may start past the section's own characters, in its inline boxes.
+    if (selE <= 0 || selB >= Length || selB >= selE) {
         return;
     }
     const std::u16string_view text(Buff);
@@ -263,12 +308,28 @@ void TSection::AddSelectedText(SelTextCount& sink) {
                 text.substr(static_cast<std::size_t>(piece), static_cast<std::size_t>(to - piece)));
         }
     }
-    if (selE > len) {
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        box.Box().AddSelectedText(sink);
+        return false;
+    });
+    if (selE > Length) {
         sink.AddTextCR(u"");
     }
 }
 
 int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchCase) {
+    if (const int own = FindForwardInText(fromIndex, text, matchCase); own >= 0) {
+        return own;
+    }
+    int found = -1;
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        found = box.Box().FindForward(fromIndex, text, matchCase);
+        return found >= 0;
+    });
+    return found;
+}
+
+int TSection::FindForwardInText(int fromIndex, const std::u16string& text, bool matchCase) {
     const int len = static_cast<int>(Buff.size());
     if (len == 0 || text.empty() || StartIndex + len <= fromIndex) {
         return -1;
@@ -282,6 +343,20 @@ int TSection::FindForward(int fromIndex, const std::u16string& text, bool matchC
 }
 
 int TSection::FindBackward(int fromIndex, const std::u16string& text, bool matchCase) {
+    std::vector<TInlineBlockObj*> boxes;
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        boxes.push_back(&box);
+        return false;
+    });
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        if (const int found = (*it)->Box().FindBackward(fromIndex, text, matchCase); found >= 0) {
+            return found;
+        }
+    }
+    return FindBackwardInText(fromIndex, text, matchCase);
+}
+
+int TSection::FindBackwardInText(int fromIndex, const std::u16string& text, bool matchCase) {
     const int len = static_cast<int>(Buff.size());
     if (len == 0 || text.empty() || StartIndex > fromIndex || len < static_cast<int>(text.size())) {
         return -1;
@@ -306,6 +381,10 @@ void TSection::FindAll(const std::u16string& text, bool matchCase, std::vector<i
          pos = hay.find(text, pos + text.size())) {
         hits.push_back(StartIndex + static_cast<int>(pos));
     }
+    ForEachBox(*this, [&](TInlineBlockObj& box) {
+        box.Box().FindAll(text, matchCase, hits);
+        return false;
+    });
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include "engine/layout/Block.h"
 #include "engine/layout/FormControls.h"
+#include "engine/layout/InlineAlign.h"
+#include "engine/layout/InlineBlockObj.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/SectionList.h"
 #include "engine/layout/SectionMeasure.h"
@@ -344,6 +346,16 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
             // An inline box hangs below the baseline by its last line's depth.
             line->SpaceAfter = std::max(line->SpaceAfter, -obj->VSpaceB - line->Descent);
             break;
+        case AlignTextTop:
+        case AlignTextBottom:
+        case AlignRaised: {
+            const int top = ObjectTopFromBaseline(S, *obj, *line) - obj->VSpaceT;
+            const int bottom = top + obj->VSpaceT + obj->ImageHeight + std::max(obj->VSpaceB, 0);
+            line->SpaceBefore =
+                std::max(line->SpaceBefore, -top - (line->LineHt - line->Descent));
+            line->SpaceAfter = std::max(line->SpaceAfter, bottom - line->Descent);
+            break;
+        }
         default:
             break;
         }
@@ -376,6 +388,7 @@ void TLineBuilder::FinishLine(int start, int n, bool first, bool last) {
             ctl->YValue = Y;
         }
     }
+    FitLineEdgeObjects(S, start, end, *line);
     line->Start = start;
     line->Ln = n;
     line->Shy = n > 0 && Flag(end - 1) == BrkSoftHyphen;
@@ -513,15 +526,25 @@ int TSection::LayoutLines(const TLayoutPlace& at, int& cursor, int& maxWidth, bo
     }
     const int usable = std::min(im.RightSide(at.Y) - im.LeftSide(at.Y), at.Width);
     maxWidth = usable;
+    // The text of inline boxes takes the indices after the section's own characters.
+    int boxIndex = StartIndex + Length;
     for (TFloatingObj* obj : Ptrs(Images)) {
+        auto* box = dynamic_cast<TInlineBlockObj*>(obj);
+        if (box != nullptr) {
+            box->FirstIndex = boxIndex;
+        }
         obj->Layout(at.Canvas, at.HeightBasis(), usable, Fonts[RunIndexAt(*this, obj->Pos)]);
         maxWidth = std::max(maxWidth, obj->FullWidth());
+        if (box != nullptr) {
+            boxIndex += box->IndexCount;
+        }
     }
     SizePercentControls(*this, usable, maxWidth);
     TLineBuilder builder(*this, at, wrap);
     int lineWidth = 0;
     const int floatBottom = builder.Run(lineWidth);
     maxWidth = std::max(maxWidth, lineWidth);
+    Length = boxIndex - StartIndex;
     cursor = StartIndex + Length;
     if (Document != nullptr && Document->BaselineRequest != nullptr && !Lines.Empty()) {
         const LineRec* line = Lines[0];

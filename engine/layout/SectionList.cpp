@@ -4,6 +4,7 @@
 #include "engine/layout/FormControls.h"
 #include "engine/layout/Section.h"
 #include "engine/layout/FontObj.h"
+#include "engine/parse/EngineSettings.h"
 #include "engine/parse/ImageCache.h"
 #include "engine/parse/MapItem.h"
 
@@ -95,6 +96,7 @@ const TMapItem* TSectionList::FindMap(std::string_view name) const {
 
 int TSectionList::DoLayout(TCanvas* canvas, int y, int width, int availableHeight,
                            int& maxWidth) {
+    SetViewportSize(width, availableHeight);
     TLayoutPlace at;
     at.Canvas = canvas;
     at.X = 0;

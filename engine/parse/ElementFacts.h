@@ -1,7 +1,7 @@
 #pragma once
 // What sibling and attribute selectors look at in an element, kept while its parent is
 // open: the parent's record holds its children's facts in order, so "h1 + p" and
-// ":first-child" can be answered without a document tree.
+// ":first-child" can be answered without a document tree; ":last-child" reads ahead.
 
 #include <memory>
 #include <string>
@@ -20,6 +20,14 @@ struct TElementFacts {
     std::vector<std::pair<std::string, std::string>> Attributes;
     // 1 for the first element child of its parent.
     std::size_t Index = 0;
+    // The page source and where the element's content starts in it: whether another
+    // element follows it in its parent is read ahead from there, once, and only when a
+    // ":last-child" rule asks.
+    const std::string* Source = nullptr;
+    std::size_t ContentStart = 0;
+    mutable signed char Last = -1; // not read yet
+
+    bool IsLastChild() const;
 
     const std::string* Attribute(std::string_view name) const {
         for (const auto& [n, v] : Attributes) {

@@ -12,4 +12,10 @@ void SetUnicodeControls(bool value);
 int ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(int ppi);
 
+// The size of the view a page is laid out in, for the units vw, vh, vmin and vmax. Each
+// layout sets it, so a resized view lays these lengths out again at its new size.
+int ViewportWidth();
+int ViewportHeight();
+void SetViewportSize(int width, int height);
+
 } // namespace qv

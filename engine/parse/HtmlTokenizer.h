@@ -143,6 +143,10 @@ public:
     std::int32_t Position() const { return Pos; }
     bool AtEnd() const { return Cur == 0; }
 
+    // The page source and the offset of the current character in it, for reading ahead.
+    const std::string& SourceText() const { return Source; }
+    std::size_t CurrentOffset() const { return SrcPos > 0 ? SrcPos - 1 : 0; }
+
     TSymbol Symbol() const { return Sy; }
     int HeadingLevel() const { return Level; }
     TAttributeList& Attributes() { return Attrs; }

@@ -3,6 +3,7 @@
 #include "engine/parse/EngineSettings.h"
 #include "engine/parse/UrlHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -73,6 +74,14 @@ int LengthConv(std::string_view text, bool relative, int base, int deflt, int em
         v *= ex;
     } else if (unit == "%") {
         v = v * base / 100;
+    } else if (unit == "vw" || unit == "vh" || unit == "vmin" || unit == "vmax") {
+        const int w = ViewportWidth();
+        const int h = ViewportHeight();
+        const int side = unit == "vw"     ? w
+                         : unit == "vh"   ? h
+                         : unit == "vmin" ? std::min(w, h)
+                                          : std::max(w, h);
+        v = v * side / 100;
     } else {
         return deflt;
     }

@@ -21,7 +21,8 @@ inline int ClampPageLength(std::int64_t pixels) {
 // "1em" is 1 with the unit "em") and the trimmed rest. False when there is no number.
 bool SplitNumberUnit(std::string_view text, double& number, std::string_view& unit);
 
-// A length in pixels. Units in, cm, mm, pt, px, pc, em, ex and %; a bare number is a
+// A length in pixels. Units in, cm, mm, pt, px, pc, em, ex, %, and vw, vh, vmin, vmax of
+// the view laid out in (ViewportWidth, ViewportHeight); a bare number is a
 // multiple of `base` when relative, else pixels; any other unit gives `deflt`. The result
 // is clamped with ClampPageLength.
 int LengthConv(std::string_view text, bool relative, int base, int deflt, int em, int ex);

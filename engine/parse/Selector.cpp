@@ -142,8 +142,12 @@ public:
             const bool universal =
                 p.Tag.empty() && p.Classes.empty() && p.ID.empty() && p.Pseudo.empty();
             if ((p.Combinator != 0 && p.Combinator != ' ') || !p.Attributes.empty() ||
-                p.FirstChild || !p.NthChild.empty() || !p.Not.empty() || universal) {
+                p.FirstChild || p.LastChild || !p.NthChild.empty() || !p.Not.empty() || universal) {
                 out.Plain = false;
+            }
+            out.AsksLastChild = out.AsksLastChild || p.LastChild;
+            for (const TCompoundSelector& n : p.Not) {
+                out.AsksLastChild = out.AsksLastChild || n.LastChild;
             }
         }
         return out;
@@ -225,6 +229,13 @@ private:
                     ++counts.Classes;
                 } else if (name == "first-child") {
                     part.FirstChild = true;
+                    ++counts.Classes;
+                } else if (name == "last-child") {
+                    part.LastChild = true;
+                    ++counts.Classes;
+                } else if (name == "only-child") {
+                    part.FirstChild = true;
+                    part.LastChild = true;
                     ++counts.Classes;
                 } else if (name == "nth-child" && Pos < Text.size() && Text[Pos] == '(') {
                     const std::size_t close = Text.find(')', Pos);

@@ -1,7 +1,8 @@
 #pragma once
 // Selectors beyond the plain tag/class/ID/pseudo-class keys of the rule store: child,
 // adjacent and sibling combinators, attribute tests, the universal selector,
-// ":first-child", ":nth-child()" and ":not()" of one simple selector. A selector is kept
+// ":first-child", ":last-child", ":only-child", ":nth-child()" and ":not()" of one simple
+// selector. A selector is kept
 // as its compounds from left to right and matched from the right, as browsers do.
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct TCompoundSelector {
     std::string Pseudo; // "link", "visited" or "hover"; empty for none
     std::vector<TAttributeTest> Attributes;
     bool FirstChild = false;
+    bool LastChild = false;
     // ":nth-child(an+b)" as (a, b): the element's place among its siblings is a*n+b for
     // some n >= 0.
     std::vector<std::pair<int, int>> NthChild;
@@ -45,6 +47,8 @@ struct TComplexSelector {
     // Only tags, classes, IDs and link states joined by descendant combinators: the form
     // the rule store keeps under text keys.
     bool Plain = true;
+    // Some compound, or a ":not()" in one, asks ":last-child" (matching then reads ahead).
+    bool AsksLastChild = false;
 };
 
 // Compounds a selector may chain; longer ones are dropped as unsupported.

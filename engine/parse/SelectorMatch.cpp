@@ -80,9 +80,13 @@ bool AttributeMatches(const TAttributeTest& t, const TElementFacts& e) {
     }
 }
 
+// How ":last-child" is answered: by reading the page ahead, or taken as holding (or, inside
+// ":not()", as failing) for a first pass that only rules elements out.
+enum class TLastChild { Read, Assume, AssumeNot };
+
 // `hovered`: the element is under the pointer (an ancestor of the hovered link).
 bool CompoundMatches(const TCompoundSelector& c, const TElementFacts& e, std::string_view pseudo,
-                     bool hovered = false) {
+                     TLastChild last, bool hovered = false) {
     const bool pseudoOk =
         c.Pseudo.empty() || c.Pseudo == pseudo || (hovered && c.Pseudo == "hover");
     if ((!c.Tag.empty() && c.Tag != e.Tag) || (!c.ID.empty() && c.ID != e.ID) || !pseudoOk ||
@@ -104,19 +108,26 @@ bool CompoundMatches(const TCompoundSelector& c, const TElementFacts& e, std::st
             return false;
         }
     }
+    const TLastChild inverse = last == TLastChild::Assume      ? TLastChild::AssumeNot
+                               : last == TLastChild::AssumeNot ? TLastChild::Assume
+                                                               : TLastChild::Read;
     for (const TCompoundSelector& n : c.Not) {
-        if (CompoundMatches(n, e, pseudo)) {
+        if (CompoundMatches(n, e, pseudo, inverse)) {
             return false;
         }
     }
-    return true;
+    // Last: it may read the page ahead.
+    if (!c.LastChild || last == TLastChild::Assume) {
+        return true;
+    }
+    return last == TLastChild::Read && e.IsLastChild();
 }
 
 class TMatcher {
 public:
     TMatcher(const TComplexSelector& s, const TElementFacts& self, std::string_view pseudo,
-             const TAncestors& a)
-        : S(s), Self(self), SelfPseudo(pseudo), A(a) {
+             const TAncestors& a, TLastChild last)
+        : S(s), Self(self), SelfPseudo(pseudo), A(a), Last(last) {
         if (A.Stack != nullptr) {
             Count = std::min(A.Count, A.Stack->Count());
         }
@@ -142,7 +153,7 @@ private:
             return false;
         }
         const TCompoundSelector& c = S.Parts[static_cast<std::size_t>(part)];
-        if (!CompoundMatches(c, e, pseudo, hovered)) {
+        if (!CompoundMatches(c, e, pseudo, Last, hovered)) {
             return false;
         }
         if (part == 0) {
@@ -199,6 +210,7 @@ private:
     const TElementFacts& Self;
     std::string_view SelfPseudo;
     const TAncestors& A;
+    TLastChild Last;
     std::size_t Count = 0;
     int Steps = 0;
 };
@@ -210,7 +222,14 @@ bool MatchesSelector(const TComplexSelector& selector, const TElementFacts& self
     if (selector.Parts.empty()) {
         return false;
     }
-    return TMatcher(selector, self, pseudo, ancestors).Run();
+    if (!selector.AsksLastChild) {
+        return TMatcher(selector, self, pseudo, ancestors, TLastChild::Read).Run();
+    }
+    // Reading ahead costs a scan of the element's content: it is done only for elements
+    // that the rest of the selector lets through ("td > :last-child" scans cells' children
+    // alone, not every element of the page).
+    return TMatcher(selector, self, pseudo, ancestors, TLastChild::Assume).Run() &&
+           TMatcher(selector, self, pseudo, ancestors, TLastChild::Read).Run();
 }
 
 } // namespace qv

@@ -196,7 +196,7 @@ private:
         GetCh();
         std::vector<TTarget> targets;
         for (std::string_view text : SplitSelectorGroup(group)) {
-            // "ul:last-child", "p::before": a selector this engine cannot match is dropped
+            // "ul:first-of-type", "p::before": a selector this engine cannot match is dropped
             // alone, rather than cut down to a broader one.
             std::optional<TComplexSelector> selector = ParseSelector(text);
             if (!selector) {

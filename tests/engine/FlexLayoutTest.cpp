@@ -205,6 +205,34 @@ TEST_F(FlexLayoutTest, SidebarBesideTheBody) {
     EXPECT_LT(after->MyRect.Top, main->MyRect.Bottom + 40);
 }
 
+// Sphinx's sidebar is as tall as the view (100vh) and clips the rest; a view of another
+// height lays it out again at that height.
+TEST_F(FlexLayoutTest, ViewHeightsFollowTheView) {
+    std::string links;
+    for (int i = 0; i < 100; ++i) {
+        links += "<p>link</p>";
+    }
+    Parse("<div style=\"display:flex\"><div style=\"width:100px;height:100vh;overflow:hidden\">" +
+          links + "</div><div style=\"flex:1\">body</div></div><div style=\"height:10vw\">x</div>");
+    std::vector<TBlock*> items = Blocks("Block");
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 600);
+    EXPECT_EQ(items.back()->MyRect.Bottom - items.back()->MyRect.Top, 40);
+    int maxWidth = 0;
+    doc.DoLayout(nullptr, 0, 500, 300, maxWidth);
+    items = Blocks("Block");
+    EXPECT_EQ(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 300);
+    EXPECT_EQ(items.back()->MyRect.Bottom - items.back()->MyRect.Top, 50);
+
+    // Sphinx's sidebar scrolls in a browser; without scroll bars inside a page it grows to
+    // hold all its links rather than hiding the last ones.
+    Parse("<div style=\"display:flex\"><div style=\"width:100px;height:100vh;overflow-y:auto\">" +
+          links + "</div><div style=\"flex:1\">body</div></div>");
+    items = Blocks("Block");
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_GT(items.front()->MyRect.Bottom - items.front()->MyRect.Top, 1000);
+}
+
 // A flex item is its own formatting context: its floats stay inside it and it grows to
 // hold them; items never share margins; boxes out of the flow are not items.
 TEST_F(FlexLayoutTest, ItemsKeepTheirOwnFloatsAndMargins) {

@@ -125,6 +125,27 @@ TEST_F(HitTest, LinksAndTitlesUnderThePointer) {
     EXPECT_EQ(title, "box"); // the block's border box spans the line
 }
 
+// Links inside an inline box answer the pointer; a box inside a link answers with the link.
+TEST_F(HitTest, LinksInsideInlineBoxes) {
+    // "go " 0..24, the box 24..(24 + 4 + 16 + 4) with "in" at 28..44, " " and the linked
+    // box after it.
+    Parse("<p>go <span style='display:inline-block;padding:0 4px'>"
+          "<a href='in.htm' title='inner'>in</a></span> "
+          "<a href='out.htm'><span style='display:inline-block'>box</span></a></p>");
+    TUrlTarget* link = nullptr;
+    TFormControlObj* control = nullptr;
+    std::string title;
+    EXPECT_EQ(doc.GetLinkAt(Canvas(), 32, 5, link, control, title), LinkFound | TitleFound);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Url, "in.htm");
+    EXPECT_EQ(title, "inner");
+    ASSERT_NE(doc.ActiveLink, nullptr);
+    EXPECT_EQ(doc.GetLinkAt(Canvas(), 26, 5, link, control, title), 0); // the box's padding
+    EXPECT_NE(doc.GetLinkAt(Canvas(), 64, 5, link, control, title) & LinkFound, 0);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Url, "out.htm");
+}
+
 TEST_F(HitTest, HoverFollowsTheLinkAndAsksForRepaints) {
     Parse("<p>go <a href='x.htm'>there <b>now</b></a> and <a href='y.htm'>on</a></p>");
     doc.LinksActive = true;

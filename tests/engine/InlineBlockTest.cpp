@@ -5,6 +5,7 @@
 #include "engine/layout/Htmlsubs.h"
 #include "engine/layout/InlineBlockObj.h"
 #include "engine/layout/LayoutDump.h"
+#include "engine/layout/LineGeometry.h"
 #include "engine/parse/EngineSettings.h"
 #include "platform/TextMetrics.h"
 
@@ -37,6 +38,14 @@ protected:
                     out.push_back(section);
                 } else if (auto* b = dynamic_cast<TBlock*>(s)) {
                     walk(*b->MyCell);
+                } else if (auto* t = dynamic_cast<ThtmlTable*>(s)) {
+                    for (const auto& row : t->Rows) {
+                        for (const auto& cell : row->Cells) {
+                            if (cell->Cell) {
+                                walk(*cell->Cell);
+                            }
+                        }
+                    }
                 }
             }
         };
@@ -102,6 +111,63 @@ TEST_F(InlineBlockTest, ANavigationBarKeepsItsButtonsOnOneLine) {
     // The text inside is the box's own, not the paragraph's.
     EXPECT_EQ(sections[0]->Buff.find(u"One"), std::u16string::npos);
     EXPECT_NE(sections[0]->Buff.find(u"after"), std::u16string::npos);
+}
+
+// Boxes and pictures placed by vertical-align against a line of 16-pixel text (ascent 12,
+// descent 4): where the 30-pixel object's top lies against the baseline, and how tall the
+// line becomes to hold it.
+TEST_F(InlineBlockTest, VerticalAlignPlacesBoxesAndPicturesInTheLine) {
+    struct Case {
+        const char* Align;
+        int TopFromBaseline;
+        int LineHeight;
+    };
+    const Case cases[] = {
+        {"baseline", -30, 34},    {"top", -12, 30},    {"bottom", -26, 30}, {"text-top", -12, 30},
+        {"text-bottom", -26, 30}, {"middle", -19, 30}, {"sub", -26, 30},    {"super", -36, 40},
+        {"10px", -40, 44},        {"-50%", -20, 30},   {"-0.5em", -22, 30},
+    };
+    const std::string objects[] = {
+        "<span style=\"display:inline-block;width:20px;height:30px;vertical-align:%\"></span>",
+        "<img width=20 height=30 style=\"vertical-align:%\">",
+    };
+    for (const std::string& object : objects) {
+        for (const Case& c : cases) {
+            std::string html = object;
+            html.replace(html.find('%'), 1, c.Align);
+            Parse("<p>ab " + html + " cd</p>");
+            const std::vector<TSection*> sections = Sections();
+            ASSERT_EQ(sections.size(), 1u) << c.Align;
+            TSection& s = *sections[0];
+            ASSERT_EQ(s.Images.Count(), 1u) << c.Align;
+            const TLineAt at = LineOfOffset(s, s.Images[0]->Pos);
+            ASSERT_NE(at.Line, nullptr) << c.Align;
+            const int baseline = at.Top + at.Line->SpaceBefore + at.Line->LineHt - at.Line->Descent;
+            const TRect box = ObjectBox(s, *s.Images[0]);
+            EXPECT_EQ(box.Top - baseline, c.TopFromBaseline) << object << " " << c.Align;
+            EXPECT_EQ(at.Line->Advance(), c.LineHeight) << object << " " << c.Align;
+        }
+    }
+}
+
+// A table cell's vertical-align is the cell's: a box inside sits on the baseline unless it
+// asks otherwise, and Doxygen's file list puts its top-aligned folder icons level with
+// their names.
+TEST_F(InlineBlockTest, ACellsAlignmentDoesNotPassToTheBoxesInIt) {
+    const std::string icon = "<span style=\"display:inline-block;width:24px;height:18px;"
+                             "margin-bottom:4px;vertical-align:top\"></span>";
+    Parse("<table><tr><td style=\"vertical-align:middle\">"
+          "<span style=\"display:inline-block;width:20px;height:30px\"></span>ab</td></tr>"
+          "<tr><td style=\"vertical-align:top\">" +
+          icon + "<a href=x>doc</a></td></tr></table>");
+    const std::vector<TSection*> sections = Sections();
+    ASSERT_EQ(sections.size(), 2u) << DumpLayout(doc);
+    EXPECT_EQ(sections[0]->Images[0]->Align, AlignBaseline);
+    TSection& s = *sections[1];
+    const TLineAt at = LineOfOffset(s, s.Images[0]->Pos);
+    ASSERT_NE(at.Line, nullptr);
+    EXPECT_EQ(ObjectBox(s, *s.Images[0]).Top, at.Top + at.Line->SpaceBefore);
+    EXPECT_EQ(at.Line->Advance(), 22);
 }
 
 TEST_F(InlineBlockTest, NestedBoxesStayBounded) {

@@ -115,6 +115,33 @@ TEST_F(SelectionFind, FindNeverCrossesSections) {
     }
 }
 
+// The text of an inline box takes the indices after its paragraph's own characters: find,
+// the caret under the pointer, the place of a match and copying all reach it.
+TEST_F(SelectionFind, TextInsideInlineBoxes) {
+    // "go " then the box at x 24, " out", then "after inner" in the next paragraph.
+    Parse("<p>go <span style='display:inline-block'>inner word</span> out</p><p>after inner</p>");
+    const int inner = IndexOf(u"inner");
+    ASSERT_GE(inner, 8);
+    int x = -1;
+    int y = -1;
+    ASSERT_TRUE(doc.IndexToXY(Canvas(), inner + 6, x, y));
+    EXPECT_EQ(x, 24 + 6 * 8);
+    EXPECT_EQ(y, 0);
+    const THit hit = At(24 + 6 * 8 + 1, 5);
+    EXPECT_EQ(hit.Index, inner + 6);
+    EXPECT_EQ(hit.X, 24 + 6 * 8);
+
+    const int later = doc.FindForward(inner + 1, u"inner", true);
+    EXPECT_GT(later, inner);
+    EXPECT_EQ(doc.FindBackward(later, u"word", true), inner + 6);
+    EXPECT_EQ(doc.FindBackward(inner + 6, u"go", true), 0);
+    std::vector<int> hits;
+    doc.FindAll(u"inner", true, hits);
+    EXPECT_EQ(hits, (std::vector<int>{inner, later}));
+    EXPECT_NE(Selected(0, DocLength()).find(u"inner word"), std::u16string::npos);
+    EXPECT_EQ(Selected(inner, inner + 5), u"inner");
+}
+
 TEST_F(SelectionFind, FindAllListsEveryMatchOnceInDocumentOrder) {
     // Paragraphs, a nested block, table cells and a hidden block; matches do not overlap
     // and hidden text is never found.

@@ -50,7 +50,9 @@ TEST(Selectors, ParseSpecificityAndWhatIsDropped) {
         {"p:not(.x)", true, 0x000101, false},
         {"div>p+ul~ol", true, 0x000004, false},
         {"p::before", false, 0, false},
-        {"li:last-child", false, 0, false},
+        {"li:last-child", true, 0x000101, false},
+        {"li:only-child", true, 0x000101, false},
+        {"li:first-of-type", false, 0, false},
         {"p:not(div p)", false, 0, false},
         {"a:focus", false, 0, false},
         {"svg|a", false, 0, false},
@@ -175,6 +177,18 @@ protected:
     }
 
     long ColorIn(TSectionBase* section, const std::u16string& word) {
+        if (auto* t = dynamic_cast<ThtmlTable*>(section)) {
+            for (const auto& row : t->Rows) {
+                for (const auto& cell : row->Cells) {
+                    for (std::size_t i = 0; cell->Cell && i < cell->Cell->Count(); ++i) {
+                        if (long c = ColorIn((*cell->Cell)[i], word); c >= 0) {
+                            return c;
+                        }
+                    }
+                }
+            }
+            return -1;
+        }
         if (auto* b = dynamic_cast<TBlock*>(section)) {
             for (std::size_t i = 0; i < b->MyCell->Count(); ++i) {
                 if (long c = ColorIn((*b->MyCell)[i], word); c >= 0) {
@@ -238,6 +252,23 @@ TEST_F(CascadeOrderTest, CombinatorsAttributesAndPseudoClasses) {
         {"li:nth-child(-n+2) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"c", 0},
         {"li:nth-child(3) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"c", 5},
         {"li:nth-child(3n-1) { color: #000005 }", "<ul><li>a<li>b<li>c</ul>", u"b", 5},
+        // The last child is read ahead: end tags written or implied, text and comments
+        // between siblings, nested lists and raw text that looks like tags.
+        {"li:last-child { color: #00000a }", "<ul><li>a<li>b<li>end</ul>", u"end", 10},
+        {"li:last-child { color: #00000a }", "<ul><li>a<li>b<li>end</ul>", u"b", 0},
+        {"li:last-child { color: #00000a }", "<ul><li>a</li> <!-- <li> --> <li>end</li> x</ul>",
+         u"end", 10},
+        {"li:last-child { color: #00000a }", "<ul><li>out<ul><li>in</ul><li>after</ul>", u"in", 10},
+        {"li:last-child { color: #00000a }", "<ul><li>out<ul><li>in</ul><li>after</ul>", u"out", 0},
+        {"p:last-child { color: #00000a }", "<div><p>one<p>two</div><p>three", u"two", 10},
+        {"p:last-child { color: #00000a }", "<div><p>one<p>two</div><p>three", u"one", 0},
+        {"p:last-child { color: #00000a }", "<div><p>one<table><tr><td>x</table></div>", u"one", 0},
+        {"p:last-child { color: #00000a }", "<div><p>one<style>p{}</style><!-- <b> --></div>",
+         u"one", 10},
+        {"td:last-child { color: #00000a }", "<table><tr><td>x<td>y<tr><td>z</table>", u"y", 10},
+        {"td:last-child { color: #00000a }", "<table><tr><td>x<td>y<tr><td>z</table>", u"x", 0},
+        {"li:only-child { color: #00000b }", "<ul><li>solo</ul><ul><li>p<li>q</ul>", u"solo", 11},
+        {"li:only-child { color: #00000b }", "<ul><li>solo</ul><ul><li>p<li>q</ul>", u"q", 0},
         {"p:not(.x) { color: #000006 }", "<p class=x>cls</p><p>plain</p>", u"plain", 6},
         {"p:not(.x) { color: #000006 }", "<p class=x>cls</p><p>plain</p>", u"cls", 0},
         {"[title] { color: #000007 }", "<p title=''>has</p>", u"has", 7},
@@ -250,8 +281,8 @@ TEST_F(CascadeOrderTest, CombinatorsAttributesAndPseudoClasses) {
         {"a[href*=doc] { color: #000007 }", "<a href='x/doc/y'>has</a>", u"has", 7},
         {"a[href*=doc] { color: #000007 }", "<a href='x'>not</a>", u"not", 0x0000FF},
         // An unsupported selector drops only itself from its group, and its rule alone.
-        {"p::before, p { color: #000008 } p:last-child { color: #000009 }", "<p>kept</p>", u"kept",
-         8},
+        {"p::before, p { color: #000008 } p:first-of-type { color: #000009 }", "<p>kept</p>",
+         u"kept", 8},
     };
     for (const TCase& c : cases) {
         Parse(std::string("<style>") + c.Sheet + "</style>" + c.Body);

@@ -67,6 +67,12 @@ TEST(Lengths, PixelsFromUnits) {
     for (const auto& c : cases) {
         EXPECT_EQ(LengthConv(c.Text, c.Relative, c.Base, -1, 16, 8), c.Expected) << c.Text;
     }
+    // Lengths of the view laid out in.
+    SetViewportSize(640, 480);
+    EXPECT_EQ(LengthConv("100vh", false, 0, -1, 16, 8), 480);
+    EXPECT_EQ(LengthConv("50vw", false, 0, -1, 16, 8), 320);
+    EXPECT_EQ(LengthConv("10vmin", false, 0, -1, 16, 8), 48);
+    EXPECT_EQ(LengthConv("10vmax", false, 0, -1, 16, 8), 64);
 }
 
 TEST(Lengths, FontSizesInPoints) {

@@ -90,6 +90,22 @@ TEST_F(TableTest, GridGetsFillersAndLosesEmptyColumns) {
     EXPECT_EQ(t->Rows[0]->Cells[0]->ColSpan, 1);
 }
 
+// Rows the style sheet hides are not made at all, nested tables in them included, and the
+// rows after them keep their places (Doxygen's folded inherited members).
+TEST_F(TableTest, HiddenRowsAreLeftOut) {
+    Parse("<style>.inherit { display: none }</style><table><tr><td>a<td>b"
+          "<tr class='x inherit'><td>hidden<td><table><tr><td>n</table><td>more"
+          "<tr class=inherit><td>gone</td></tr><tbody><tr><td>c<td>d</table><p>after");
+    const std::vector<ThtmlTable*> tables = Tables();
+    ASSERT_EQ(tables.size(), 1u) << DumpLayout(doc);
+    ASSERT_EQ(tables[0]->Rows.size(), 2u);
+    EXPECT_EQ(tables[0]->NumCols, 2);
+    const std::string dump = DumpLayout(doc);
+    EXPECT_EQ(dump.find("hidden"), std::string::npos);
+    EXPECT_EQ(dump.find("gone"), std::string::npos);
+    EXPECT_NE(dump.find("after"), std::string::npos);
+}
+
 TEST_F(TableTest, PercentWidthTableFillsItsColumnLessSpacing) {
     Parse("<table width=100% cellspacing=2><tr><td>a<td>bb<td>ccc</table>");
     ThtmlTable* t = Tables().at(0);
