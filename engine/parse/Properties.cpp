@@ -2,6 +2,7 @@
 
 #include "engine/parse/Colors.h"
 #include "engine/parse/Lengths.h"
+#include "engine/parse/MatchCache.h"
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
@@ -355,6 +356,8 @@ void TProperties::Reinherit(const TProperties& parent) {
         }
     }
     CachedFont.reset();
+    // The ancestors changed: what children match is worked out afresh.
+    Chain = TMatchCache::NewChain();
 }
 
 void TProperties::AttachFacts(TProperties& parent, std::shared_ptr<TElementFacts> facts) {
