@@ -465,7 +465,35 @@ struct TStateFontKeyHash {
 struct TStateFont {
     ThtFontInfo Font;
     bool SizeIsNumber = false;
+    bool operator==(const TStateFont&) const = default;
 };
+
+// A link's three state fonts at once. The link's chain number settles the rules of each
+// state when none of them looks at attributes or siblings, so with the link's own font it
+// settles the fonts.
+struct TLinkFontsKey {
+    std::uint64_t Generation = 0;
+    std::uint64_t Chain = 0;
+    TStateFont Own;
+    std::string DefFontName;
+    bool operator==(const TLinkFontsKey&) const = default;
+};
+
+struct TLinkFontsKeyHash {
+    std::size_t operator()(const TLinkFontsKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>{}(k.Generation);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<std::uint64_t>{}(k.Chain));
+        mix(std::hash<std::string>{}(k.Own.Font.Name));
+        mix(std::hash<double>{}(k.Own.Font.Size));
+        mix(static_cast<std::size_t>(k.Own.Font.Style));
+        mix(static_cast<std::size_t>(k.Own.Font.Color));
+        return h;
+    }
+};
+
+// The visited, hovered-visited and hovered fonts.
+using TLinkStateFonts = std::array<ThtFontInfo, 3>;
 
 // A page of thousands of links has a handful of distinct keys; the bound only guards
 // against a page built to have more.
@@ -504,6 +532,9 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
     // left for storing what a miss makes.
     thread_local std::unordered_map<TStateFontKey, TStateFont, TStateFontKeyHash> memo;
     const bool keyed = ElemInline == nullptr;
+    // Whether the three states' rules all follow from the chain, so the fonts may be kept
+    // by it.
+    bool settled = keyed && Chain != kUnknownChain;
     // `chain` is set to the state's chain number, for a state looked up above it.
     auto lookUp = [&](const TStateFont& base, std::string_view state, const TAncestors& a,
                       TStateFontKey& key, std::uint64_t* chain = nullptr) -> const TStateFont* {
@@ -515,6 +546,7 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
         if (chain != nullptr) {
             *chain = rules.Chain;
         }
+        settled = settled && rules.ByFacts.empty();
         key.Generation = styles.Generation();
         key.Tag = ElemTag;
         key.State = ps;
@@ -544,6 +576,19 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
 
     const TStateFont own{LinkFonts[LFont], (*this)[TPropIndex::FontSize].IsNumber()};
     const TAncestors aboveLink = above(nullptr);
+
+    thread_local std::unordered_map<TLinkFontsKey, TLinkStateFonts, TLinkFontsKeyHash> byChain;
+    TLinkFontsKey chainKey;
+    if (settled) {
+        chainKey = {styles.Generation(), Chain, own, DefFontName};
+        if (const auto found = byChain.find(chainKey); found != byChain.end()) {
+            LinkFonts[VFont] = found->second[0];
+            LinkFonts[HVFont] = found->second[1];
+            LinkFonts[HLFont] = found->second[2];
+            HasLinkFonts = true;
+            return;
+        }
+    }
 
     std::unique_ptr<TProperties> visitedRecord;
     TStateFont visited;
@@ -596,6 +641,13 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
         const TStateFont font = made(*hover);
         LinkFonts[HLFont] = font.Font;
         keep(std::move(hoverKey), font);
+    }
+    if (settled) {
+        if (byChain.size() >= MaxStateFonts) {
+            byChain.clear();
+        }
+        byChain.emplace(std::move(chainKey),
+                        TLinkStateFonts{LinkFonts[VFont], LinkFonts[HVFont], LinkFonts[HLFont]});
     }
     HasLinkFonts = true;
 }
