@@ -330,6 +330,8 @@ const TMatchedRules& MatchRules(const TStyleList& styles, const std::string& tag
         CollectRules(styles, tag, cls, id, ps, ancestors, facts, normal, important, fresh.ByFacts);
         SortCandidates(normal);
         SortCandidates(important);
+        fresh.Kept = false;
+        fresh.Merged.reset();
         fresh.Normal = normal;
         fresh.Important = important;
         if (parent != kUnknownChain) {
@@ -351,6 +353,8 @@ const TMatchedRules& MatchRules(const TStyleList& styles, const std::string& tag
     }
     if (byNames != &fresh) {
         fresh = *byNames;
+        fresh.Kept = false;
+        fresh.Merged.reset();
     }
     fresh.Normal.insert(fresh.Normal.end(), normal.begin(), normal.end());
     fresh.Important.insert(fresh.Important.end(), important.begin(), important.end());
@@ -366,8 +370,24 @@ void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
                                const TProperties* inlineStyle, const TAncestors& ancestors) {
     const TMatchedRules& rules = MatchRules(styles, tag, cls, id, ps, ancestors, Facts);
     Chain = rules.Chain;
-    for (const TRankedRule& r : rules.Normal) {
-        Merge(*r.Rule);
+    if (rules.Normal.size() > 1 && rules.Kept && !HasLinkFonts) {
+        // Merging several rules one by one into a record that follows link fonts updates
+        // those fonts from each in turn; otherwise only the last value of each property
+        // counts, so alike elements merge the rules merged once.
+        if (rules.Merged == nullptr) {
+            auto merged = std::make_shared<TProperties>();
+            // A new record holds a z-index of 0; the merged one takes it from the rules only.
+            merged->Props[static_cast<std::size_t>(Idx(TPropIndex::ZIndex))].Clear();
+            for (const TRankedRule& r : rules.Normal) {
+                merged->Merge(*r.Rule);
+            }
+            rules.Merged = std::move(merged);
+        }
+        Merge(*rules.Merged);
+    } else {
+        for (const TRankedRule& r : rules.Normal) {
+            Merge(*r.Rule);
+        }
     }
     if (inlineStyle != nullptr) {
         Merge(*inlineStyle);

@@ -44,6 +44,7 @@ const TMatchedRules& TMatchCache::Keep(std::uint64_t parentChain, std::string_vi
         Entries.clear();
     }
     rules.Chain = NewChain();
+    rules.Kept = true;
     TKey key{parentChain, std::string(tag), std::string(cls), std::string(id), std::string(pseudo)};
     return Entries.insert_or_assign(std::move(key), std::move(rules)).first->second;
 }

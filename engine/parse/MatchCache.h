@@ -8,6 +8,7 @@
 // list items and links the cascade then sorts the rule store once per kind of element.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,10 @@ struct TMatchedRules {
     // The selector rules that may apply and look at attributes, siblings or places too, by
     // number: they are not in the lists above and are tried for each element.
     std::vector<int> ByFacts;
+    // The normal rules merged into one record in their order, made on first use: merging
+    // it gives what merging them one by one gives (when no link fonts follow each merge).
+    mutable std::shared_ptr<const TProperties> Merged;
+    bool Kept = false; // an entry of the cache, not an element's own list
 };
 
 class TMatchCache {
