@@ -135,7 +135,21 @@ void SortCandidates(std::vector<TCandidate>& list) {
 
 namespace {
 
-// The selector rules of `candidates` (their numbers) that apply to an element.
+// Whether a selector rule may apply to an element in state `ps` at all: a link's visited
+// and hovered states take only the rules that ask for that state, or for hover on an
+// ancestor when hovered; other elements take the rules that ask for no state or theirs.
+bool AppliesInState(const TSelectorRule& r, const std::string& ps) {
+    const bool state = ps == "hover" || ps == "visited";
+    const std::string& wanted = r.Selector.Parts.back().Pseudo;
+    const bool ancestorHover =
+        ps == "hover" && wanted.empty() &&
+        std::any_of(r.Selector.Parts.begin(), r.Selector.Parts.end() - 1,
+                    [](const TCompoundSelector& c) { return c.Pseudo == "hover"; });
+    return ancestorHover || (state ? wanted == ps : (wanted.empty() || wanted == ps));
+}
+
+// The selector rules of `candidates` (their numbers, each applying in the element's
+// state) that apply to an element.
 void CollectSelectorRules(const TStyleList& styles, const std::string& tag, const std::string& cls,
                           const std::string& id, const std::string& ps, const TAncestors& ancestors,
                           const std::shared_ptr<const TElementFacts>& facts,
@@ -153,18 +167,9 @@ void CollectSelectorRules(const TStyleList& styles, const std::string& tag, cons
         made->Pseudo = ps;
         self = std::move(made);
     }
-    const bool state = ps == "hover" || ps == "visited";
     const auto& rules = styles.SelectorRules();
     for (int n : candidates) {
         const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
-        const std::string& wanted = r.Selector.Parts.back().Pseudo;
-        const bool ancestorHover =
-            ps == "hover" && wanted.empty() &&
-            std::any_of(r.Selector.Parts.begin(), r.Selector.Parts.end() - 1,
-                        [](const TCompoundSelector& c) { return c.Pseudo == "hover"; });
-        if (!ancestorHover && (state ? wanted != ps : !(wanted.empty() || wanted == ps))) {
-            continue;
-        }
         if (MatchesSelector(r.Selector, *self, ps, ancestors)) {
             (r.Important ? important : normal)
                 .push_back({r.Selector.Specificity, r.Rule->Serial, r.Rule.get()});
@@ -290,7 +295,10 @@ void CollectRules(const TStyleList& styles, const std::string& tag, const std::s
         byNames.clear();
         const auto& rules = styles.SelectorRules();
         styles.ForSelectorCandidates(tag, cls, id, [&](int n) {
-            (rules[static_cast<std::size_t>(n)].ChainOnly ? byNames : byFacts).push_back(n);
+            const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
+            if (AppliesInState(r, ps)) {
+                (r.ChainOnly ? byNames : byFacts).push_back(n);
+            }
         });
         CollectSelectorRules(styles, tag, cls, id, ps, ancestors, facts, byNames, normal,
                              important);
