@@ -271,10 +271,8 @@ TEST_F(CascadeOrderTest, AlikeElementsMatchAlikeOnlyWhereRulesCannotTellThemApar
         long Color;
     };
     const TCase cases[] = {
-        {"td > :first-child { color: #000001 }", "<table><tr><td><p>one</p><p>two</p></table>",
-         u"one", 1},
-        {"td > :first-child { color: #000001 }", "<table><tr><td><p>one</p><p>two</p></table>",
-         u"two", 0},
+        {"div > :first-child { color: #000001 }", "<div><p>one</p><p>two</p></div>", u"one", 1},
+        {"div > :first-child { color: #000001 }", "<div><p>one</p><p>two</p></div>", u"two", 0},
         {"p[title=x] { color: #000002 }", "<p title=x>one</p><p title=y>two</p>", u"two", 0},
         {"li:first-child a { color: #000003 }", "<ul><li><a>one</a><li><a>two</a></ul>", u"one", 3},
         {"li:first-child a { color: #000003 }", "<ul><li><a>one</a><li><a>two</a></ul>", u"two", 0},
