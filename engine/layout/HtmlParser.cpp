@@ -138,12 +138,13 @@ TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pse
     TAttributeList& a = attributes != nullptr ? *attributes : Reader.Attributes();
     auto record = std::make_unique<TProperties>();
     record->Inherit(tag, Top());
+    const std::string cls = a.GetClass();
     if (Doc.Styles.HasSelectorRules()) {
         // Sibling and attribute selectors look at these; pages without such rules skip
         // the cost.
         auto facts = std::make_shared<TElementFacts>();
         facts->Tag = std::string(tag);
-        facts->Class = a.GetClass();
+        facts->Class = cls;
         facts->ID = a.GetID();
         facts->Pseudo = std::string(pseudo);
         facts->Source = &Reader.SourceText();
@@ -156,7 +157,7 @@ TProperties& THtmlParser::OpenElement(std::string_view tag, std::string_view pse
         record->AttachFacts(Top(), std::move(facts));
     }
     TProperties* r = Stack.Add(std::move(record));
-    r->Combine(Doc.Styles, tag, a.GetClass(), a.GetID(), pseudo, a.GetTitle(), a.GetStyle(),
+    r->Combine(Doc.Styles, tag, cls, a.GetID(), pseudo, a.GetTitle(), a.GetStyle(),
                TAncestors::OfTop(Stack));
     if (r->GetWhiteSpace() != Space) {
         SyncWhiteSpace();

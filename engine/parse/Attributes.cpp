@@ -5,7 +5,9 @@
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -63,24 +65,30 @@ std::string TAttributeList::GetClass() const {
     if (a == nullptr) {
         return {};
     }
-    const std::string value = LowerAscii(TrimAscii(a->Value));
-    std::vector<std::string> names;
+    std::string value = LowerAscii(TrimAscii(a->Value));
+    const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    // Most lists hold one name: nothing to split or sort.
+    if (std::none_of(value.begin(), value.end(), space)) {
+        return value;
+    }
+    std::vector<std::string_view> names;
     std::size_t i = 0;
     while (i < value.size()) {
-        while (i < value.size() && static_cast<unsigned char>(value[i]) <= ' ') {
+        while (i < value.size() && space(value[i])) {
             ++i;
         }
         const std::size_t b = i;
-        while (i < value.size() && static_cast<unsigned char>(value[i]) > ' ') {
+        while (i < value.size() && !space(value[i])) {
             ++i;
         }
         if (i > b) {
-            names.push_back(value.substr(b, i - b));
+            names.push_back(std::string_view(value).substr(b, i - b));
         }
     }
     std::sort(names.begin(), names.end());
     std::string out;
-    for (const auto& n : names) {
+    out.reserve(value.size());
+    for (const std::string_view n : names) {
         if (!out.empty()) {
             out += '.';
         }

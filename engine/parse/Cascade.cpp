@@ -3,6 +3,7 @@
 // "!important" declarations, then relative font sizes resolved.
 
 #include "engine/parse/Lengths.h"
+#include "engine/parse/MatchCache.h"
 #include "engine/parse/Properties.h"
 #include "engine/parse/SelectorMatch.h"
 #include "engine/parse/StyleList.h"
@@ -111,12 +112,7 @@ bool AsksHover(const std::vector<TSimpleSelector>& parts) {
 
 namespace {
 
-// A rule that applies to the element being combined, with what orders it.
-struct TCandidate {
-    std::uint32_t Specificity;
-    std::int32_t Serial; // records are numbered as made, so this is the order of the sheet
-    const TProperties* Rule;
-};
+using TCandidate = TRankedRule;
 
 void SortCandidates(std::vector<TCandidate>& list) {
     std::sort(list.begin(), list.end(), [](const TCandidate& a, const TCandidate& b) {
@@ -139,14 +135,60 @@ void SortCandidates(std::vector<TCandidate>& list) {
 
 namespace {
 
-// Every rule of the store that applies to an element, unsorted: `normal` and the
-// "!important" ones of the selector rules.
+// Whether a selector rule may apply to an element in state `ps` at all: a link's visited
+// and hovered states take only the rules that ask for that state, or for hover on an
+// ancestor when hovered; other elements take the rules that ask for no state or theirs.
+bool AppliesInState(const TSelectorRule& r, const std::string& ps) {
+    const bool state = ps == "hover" || ps == "visited";
+    const std::string& wanted = r.Selector.Parts.back().Pseudo;
+    const bool ancestorHover =
+        ps == "hover" && wanted.empty() &&
+        std::any_of(r.Selector.Parts.begin(), r.Selector.Parts.end() - 1,
+                    [](const TCompoundSelector& c) { return c.Pseudo == "hover"; });
+    return ancestorHover || (state ? wanted == ps : (wanted.empty() || wanted == ps));
+}
+
+// The selector rules of `candidates` (their numbers, each applying in the element's
+// state) that apply to an element.
+void CollectSelectorRules(const TStyleList& styles, const std::string& tag, const std::string& cls,
+                          const std::string& id, const std::string& ps, const TAncestors& ancestors,
+                          const std::shared_ptr<const TElementFacts>& facts,
+                          const std::vector<int>& candidates, std::vector<TCandidate>& normal,
+                          std::vector<TCandidate>& important) {
+    if (candidates.empty()) {
+        return;
+    }
+    std::shared_ptr<const TElementFacts> self = facts;
+    if (self == nullptr || self->Tag != tag) {
+        auto made = std::make_shared<TElementFacts>();
+        made->Tag = tag;
+        made->Class = cls;
+        made->ID = id;
+        made->Pseudo = ps;
+        self = std::move(made);
+    }
+    const auto& rules = styles.SelectorRules();
+    for (int n : candidates) {
+        const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
+        if (MatchesSelector(r.Selector, *self, ps, ancestors)) {
+            (r.Important ? important : normal)
+                .push_back({r.Selector.Specificity, r.Rule->Serial, r.Rule.get()});
+        }
+    }
+}
+
+// Every rule of the store that applies to an element and follows from the names of the
+// element and its ancestors, unsorted: `normal` and the "!important" ones of the selector
+// rules. The selector rules that look at more are left out: their numbers go to
+// `byFacts`.
 void CollectRules(const TStyleList& styles, const std::string& tag, const std::string& cls,
                   const std::string& id, const std::string& ps, const TAncestors& ancestors,
                   const std::shared_ptr<const TElementFacts>& facts,
-                  std::vector<TCandidate>& normal, std::vector<TCandidate>& important) {
+                  std::vector<TCandidate>& normal, std::vector<TCandidate>& important,
+                  std::vector<int>& byFacts) {
     normal.clear();
     important.clear();
+    byFacts.clear();
 
     auto apply = [&](const std::string& key) {
         if (const TStyleList::TRecords* records = styles.Find(key)) {
@@ -248,34 +290,85 @@ void CollectRules(const TStyleList& styles, const std::string& tag, const std::s
         walk(styles.IDContext(id));
     }
 
-    // Rules that need the sibling and attribute facts, and every "!important" one.
     if (styles.HasSelectorRules()) {
-        std::shared_ptr<const TElementFacts> self = facts;
-        if (self == nullptr || self->Tag != tag) {
-            auto made = std::make_shared<TElementFacts>();
-            made->Tag = tag;
-            made->Class = cls;
-            made->ID = id;
-            made->Pseudo = ps;
-            self = std::move(made);
-        }
+        thread_local std::vector<int> byNames;
+        byNames.clear();
         const auto& rules = styles.SelectorRules();
         styles.ForSelectorCandidates(tag, cls, id, [&](int n) {
             const TSelectorRule& r = rules[static_cast<std::size_t>(n)];
-            const std::string& wanted = r.Selector.Parts.back().Pseudo;
-            const bool ancestorHover =
-                ps == "hover" && wanted.empty() &&
-                std::any_of(r.Selector.Parts.begin(), r.Selector.Parts.end() - 1,
-                            [](const TCompoundSelector& c) { return c.Pseudo == "hover"; });
-            if (!ancestorHover && (state ? wanted != ps : !(wanted.empty() || wanted == ps))) {
-                return;
-            }
-            if (MatchesSelector(r.Selector, *self, ps, ancestors)) {
-                (r.Important ? important : normal)
-                    .push_back({r.Selector.Specificity, r.Rule->Serial, r.Rule.get()});
+            if (AppliesInState(r, ps)) {
+                (r.ChainOnly ? byNames : byFacts).push_back(n);
             }
         });
+        CollectSelectorRules(styles, tag, cls, id, ps, ancestors, facts, byNames, normal,
+                             important);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The chain number children of the nearest ancestor are matched under.
+std::uint64_t ParentChain(const TAncestors& ancestors) {
+    if (ancestors.Stack != nullptr && ancestors.Count > ancestors.Stack->Count()) {
+        return kUnknownChain;
+    }
+    const TProperties* nearest = Nearest(ancestors);
+    return nearest != nullptr ? nearest->Chain : kRootChain;
+}
+
+// The rules that apply to an element, sorted: those that follow from names come from
+// the cache when an element of the same chain was matched before, else are collected and
+// kept for the next one; the rules that look at attributes, siblings or places are tried
+// for each element. The result stays valid until the next call.
+const TMatchedRules& MatchRules(const TStyleList& styles, const std::string& tag,
+                                const std::string& cls, const std::string& id,
+                                const std::string& ps, const TAncestors& ancestors,
+                                const std::shared_ptr<const TElementFacts>& facts) {
+    thread_local std::vector<TCandidate> normal;
+    thread_local std::vector<TCandidate> important;
+    thread_local TMatchedRules fresh;
+    TMatchCache& cache = styles.Matches();
+    const std::uint64_t parent = ParentChain(ancestors);
+    const TMatchedRules* byNames = parent != kUnknownChain
+                                       ? cache.Find(styles.Generation(), parent, tag, cls, id, ps)
+                                       : nullptr;
+    if (byNames == nullptr) {
+        CollectRules(styles, tag, cls, id, ps, ancestors, facts, normal, important, fresh.ByFacts);
+        SortCandidates(normal);
+        SortCandidates(important);
+        fresh.Kept = false;
+        fresh.Merged.reset();
+        fresh.Normal = normal;
+        fresh.Important = important;
+        if (parent != kUnknownChain) {
+            byNames = &cache.Keep(parent, tag, cls, id, ps, fresh);
+        } else {
+            fresh.Chain = TMatchCache::NewChain();
+            byNames = &fresh;
+        }
+    }
+    if (byNames->ByFacts.empty()) {
+        return *byNames;
+    }
+    normal.clear();
+    important.clear();
+    CollectSelectorRules(styles, tag, cls, id, ps, ancestors, facts, byNames->ByFacts, normal,
+                         important);
+    if (normal.empty() && important.empty()) {
+        return *byNames;
+    }
+    if (byNames != &fresh) {
+        fresh = *byNames;
+        fresh.Kept = false;
+        fresh.Merged.reset();
+    }
+    fresh.Normal.insert(fresh.Normal.end(), normal.begin(), normal.end());
+    fresh.Important.insert(fresh.Important.end(), important.begin(), important.end());
+    SortCandidates(fresh.Normal);
+    SortCandidates(fresh.Important);
+    return fresh;
 }
 
 } // namespace
@@ -283,27 +376,39 @@ void CollectRules(const TStyleList& styles, const std::string& tag, const std::s
 void TProperties::CombineRules(const TStyleList& styles, const std::string& tag,
                                const std::string& cls, const std::string& id, const std::string& ps,
                                const TProperties* inlineStyle, const TAncestors& ancestors) {
-    // Scratch lists reused from element to element; nothing below combines another record.
-    thread_local std::vector<TCandidate> normal;
-    thread_local std::vector<TCandidate> important;
-    CollectRules(styles, tag, cls, id, ps, ancestors, Facts, normal, important);
-    SortCandidates(normal);
-    for (const TCandidate& c : normal) {
-        Merge(*c.Rule);
+    const TMatchedRules& rules = MatchRules(styles, tag, cls, id, ps, ancestors, Facts);
+    Chain = rules.Chain;
+    if (rules.Normal.size() > 1 && rules.Kept && !HasLinkFonts) {
+        // Merging several rules one by one into a record that follows link fonts updates
+        // those fonts from each in turn; otherwise only the last value of each property
+        // counts, so alike elements merge the rules merged once.
+        if (rules.Merged == nullptr) {
+            auto merged = std::make_shared<TProperties>();
+            // A new record holds a z-index of 0; the merged one takes it from the rules only.
+            merged->Props[static_cast<std::size_t>(Idx(TPropIndex::ZIndex))].Clear();
+            for (const TRankedRule& r : rules.Normal) {
+                merged->Merge(*r.Rule);
+            }
+            rules.Merged = std::move(merged);
+        }
+        Merge(*rules.Merged);
+    } else {
+        for (const TRankedRule& r : rules.Normal) {
+            Merge(*r.Rule);
+        }
     }
     if (inlineStyle != nullptr) {
         Merge(*inlineStyle);
     }
-    if (!important.empty()) {
+    if (!rules.Important.empty()) {
         // Important declarations of the sheets beat the inline style, except the inline
         // style's own important ones.
-        SortCandidates(important);
         const std::bitset<PropCount>* keep =
             inlineStyle != nullptr && inlineStyle->ImportantInline.any()
                 ? &inlineStyle->ImportantInline
                 : nullptr;
-        for (const TCandidate& c : important) {
-            Merge(*c.Rule, keep);
+        for (const TRankedRule& r : rules.Important) {
+            Merge(*r.Rule, keep);
         }
     }
     TPropValue& size = Props[static_cast<std::size_t>(Idx(TPropIndex::FontSize))];
@@ -388,7 +493,35 @@ struct TStateFontKeyHash {
 struct TStateFont {
     ThtFontInfo Font;
     bool SizeIsNumber = false;
+    bool operator==(const TStateFont&) const = default;
 };
+
+// A link's three state fonts at once. The link's chain number settles the rules of each
+// state when none of them looks at attributes or siblings, so with the link's own font it
+// settles the fonts.
+struct TLinkFontsKey {
+    std::uint64_t Generation = 0;
+    std::uint64_t Chain = 0;
+    TStateFont Own;
+    std::string DefFontName;
+    bool operator==(const TLinkFontsKey&) const = default;
+};
+
+struct TLinkFontsKeyHash {
+    std::size_t operator()(const TLinkFontsKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>{}(k.Generation);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<std::uint64_t>{}(k.Chain));
+        mix(std::hash<std::string>{}(k.Own.Font.Name));
+        mix(std::hash<double>{}(k.Own.Font.Size));
+        mix(static_cast<std::size_t>(k.Own.Font.Style));
+        mix(static_cast<std::size_t>(k.Own.Font.Color));
+        return h;
+    }
+};
+
+// The visited, hovered-visited and hovered fonts.
+using TLinkStateFonts = std::array<ThtFontInfo, 3>;
 
 // A page of thousands of links has a handful of distinct keys; the bound only guards
 // against a page built to have more.
@@ -426,29 +559,35 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
     // Without an inline style a state's font is looked up by what it is made of; `key` is
     // left for storing what a miss makes.
     thread_local std::unordered_map<TStateFontKey, TStateFont, TStateFontKeyHash> memo;
-    thread_local std::vector<TCandidate> normal;
-    thread_local std::vector<TCandidate> important;
     const bool keyed = ElemInline == nullptr;
+    // Whether the three states' rules all follow from the chain, so the fonts may be kept
+    // by it.
+    bool settled = keyed && Chain != kUnknownChain;
+    // `chain` is set to the state's chain number, for a state looked up above it.
     auto lookUp = [&](const TStateFont& base, std::string_view state, const TAncestors& a,
-                      TStateFontKey& key) -> const TStateFont* {
+                      TStateFontKey& key, std::uint64_t* chain = nullptr) -> const TStateFont* {
         if (!keyed) {
             return nullptr;
         }
         const std::string ps(state);
-        CollectRules(styles, ElemTag, ElemClass, ElemID, ps, a, Facts, normal, important);
-        SortCandidates(normal);
-        SortCandidates(important);
+        const TMatchedRules& rules = MatchRules(styles, ElemTag, ElemClass, ElemID, ps, a, Facts);
+        if (chain != nullptr) {
+            *chain = rules.Chain;
+        }
+        settled = settled && rules.ByFacts.empty();
         key.Generation = styles.Generation();
         key.Tag = ElemTag;
         key.State = ps;
         key.Base = base.Font;
         key.BaseSizeIsNumber = base.SizeIsNumber;
         key.DefFontName = DefFontName;
-        for (const TCandidate& c : normal) {
-            key.Normal.push_back(c.Rule);
+        key.Normal.clear();
+        key.Important.clear();
+        for (const TRankedRule& r : rules.Normal) {
+            key.Normal.push_back(r.Rule);
         }
-        for (const TCandidate& c : important) {
-            key.Important.push_back(c.Rule);
+        for (const TRankedRule& r : rules.Important) {
+            key.Important.push_back(r.Rule);
         }
         const auto found = memo.find(key);
         return found != memo.end() ? &found->second : nullptr;
@@ -466,10 +605,24 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
     const TStateFont own{LinkFonts[LFont], (*this)[TPropIndex::FontSize].IsNumber()};
     const TAncestors aboveLink = above(nullptr);
 
+    thread_local std::unordered_map<TLinkFontsKey, TLinkStateFonts, TLinkFontsKeyHash> byChain;
+    TLinkFontsKey chainKey;
+    if (settled) {
+        chainKey = {styles.Generation(), Chain, own, DefFontName};
+        if (const auto found = byChain.find(chainKey); found != byChain.end()) {
+            LinkFonts[VFont] = found->second[0];
+            LinkFonts[HVFont] = found->second[1];
+            LinkFonts[HLFont] = found->second[2];
+            HasLinkFonts = true;
+            return;
+        }
+    }
+
     std::unique_ptr<TProperties> visitedRecord;
     TStateFont visited;
     TStateFontKey visitedKey;
-    if (const TStateFont* hit = lookUp(own, "visited", aboveLink, visitedKey)) {
+    std::uint64_t visitedChain = kUnknownChain;
+    if (const TStateFont* hit = lookUp(own, "visited", aboveLink, visitedKey, &visitedChain)) {
         visited = *hit;
     } else {
         visitedRecord = combined(*this, "visited", aboveLink);
@@ -491,6 +644,7 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
         visitedStandIn.Facts = Facts;
         visitedStandIn.ChainFilter = ChainFilter;
         visitedStandIn.ChainFilterValid = ChainFilterValid;
+        visitedStandIn.Chain = visitedChain;
         visitedAncestor = &visitedStandIn;
     }
     TStateFontKey visitedHoverKey;
@@ -515,6 +669,13 @@ void TProperties::MakeLinkFonts(const TStyleList& styles, const TAncestors& ance
         const TStateFont font = made(*hover);
         LinkFonts[HLFont] = font.Font;
         keep(std::move(hoverKey), font);
+    }
+    if (settled) {
+        if (byChain.size() >= MaxStateFonts) {
+            byChain.clear();
+        }
+        byChain.emplace(std::move(chainKey),
+                        TLinkStateFonts{LinkFonts[VFont], LinkFonts[HVFont], LinkFonts[HLFont]});
     }
     HasLinkFonts = true;
 }

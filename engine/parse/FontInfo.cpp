@@ -103,9 +103,57 @@ TFont ToPlatformFont(const TFontSpec& fontSpec) {
 
 namespace {
 
+// Every style record measures its font, and a page has only a few fonts: the platform's
+// answers are kept while the same provider answers (its faces last as long as it does).
+struct TMeasureKey {
+    std::string Name;
+    int Height = 0;
+    int Style = 0;
+    int CharSet = 0;
+    int PixelsPerInch = 0;
+    bool operator==(const TMeasureKey&) const = default;
+};
+
+struct TMeasureKeyHash {
+    std::size_t operator()(const TMeasureKey& k) const {
+        std::size_t h = std::hash<std::string>{}(k.Name);
+        for (const int part : {k.Height, k.Style, k.CharSet, k.PixelsPerInch}) {
+            h ^= std::hash<int>{}(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        }
+        return h;
+    }
+};
+
+struct TMeasureAnswers {
+    const TTextMetricsProvider* Provider = nullptr;
+    const std::type_info* ProviderType = nullptr;
+    std::unordered_map<TMeasureKey, TFontMeasure, TMeasureKeyHash> ByFont;
+};
+
+// The bound guards against pages built to ask for endless distinct fonts.
+constexpr std::size_t MaxMeasureAnswers = 1024;
+
 TFontMeasure MeasureOnPlatform(const TFontSpec& fontSpec) {
-    const TTextMetric& m = TextMetrics().Face(ToPlatformFont(fontSpec)).Metric();
-    return {m.Height - m.InternalLeading, m.Charset == SYMBOL_CHARSET};
+    thread_local TMeasureAnswers answers;
+    TTextMetricsProvider& provider = TextMetrics();
+    const std::type_info* type = &typeid(provider);
+    if (answers.Provider != &provider || answers.ProviderType != type ||
+        answers.ByFont.size() >= MaxMeasureAnswers) {
+        answers.ByFont.clear();
+        answers.Provider = &provider;
+        answers.ProviderType = type;
+    }
+    TMeasureKey key{fontSpec.Name, fontSpec.Height,
+                    (fontSpec.Bold ? 1 : 0) | (fontSpec.Italic ? 2 : 0) |
+                        (fontSpec.Underline ? 4 : 0) | (fontSpec.StrikeOut ? 8 : 0),
+                    fontSpec.CharSet, ScreenPixelsPerInch()};
+    if (const auto found = answers.ByFont.find(key); found != answers.ByFont.end()) {
+        return found->second;
+    }
+    const TTextMetric& m = provider.Face(ToPlatformFont(fontSpec)).Metric();
+    const TFontMeasure measure{m.Height - m.InternalLeading, m.Charset == SYMBOL_CHARSET};
+    answers.ByFont.emplace(std::move(key), measure);
+    return measure;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/parse/Colors.h"
 #include "engine/parse/Lengths.h"
+#include "engine/parse/MatchCache.h"
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
@@ -163,6 +164,20 @@ TInheritKind InheritKind(TPropIndex p) {
     }
 }
 
+namespace {
+
+// How each property passes to a child, by index: looked up once per property of every
+// element.
+const std::array<TInheritKind, PropCount> kInheritKinds = [] {
+    std::array<TInheritKind, PropCount> kinds{};
+    for (int i = 0; i < PropCount; ++i) {
+        kinds[static_cast<std::size_t>(i)] = InheritKind(static_cast<TPropIndex>(i));
+    }
+    return kinds;
+}();
+
+} // namespace
+
 TProperties::TProperties() : Serial(++g_serial) {
     for (int i = kMarginTop; i <= kLeft; ++i) {
         Props[static_cast<std::size_t>(i)].SetInt(IntNull);
@@ -303,7 +318,7 @@ void TProperties::Inherit(std::string_view tag, const TProperties& parent) {
     } else {
         for (int i = 0; i < PropCount; ++i) {
             const auto u = static_cast<std::size_t>(i);
-            switch (InheritKind(static_cast<TPropIndex>(i))) {
+            switch (kInheritKinds[u]) {
             case TInheritKind::Copy:
                 Props[u] = parent.Props[u];
                 break;
@@ -342,7 +357,7 @@ void TProperties::Reinherit(const TProperties& parent) {
         if (Assigned[u]) {
             continue;
         }
-        switch (InheritKind(static_cast<TPropIndex>(i))) {
+        switch (kInheritKinds[u]) {
         case TInheritKind::Copy:
             Props[u] = parent.Props[u];
             break;
@@ -355,6 +370,8 @@ void TProperties::Reinherit(const TProperties& parent) {
         }
     }
     CachedFont.reset();
+    // The ancestors changed: what children match is worked out afresh.
+    Chain = TMatchCache::NewChain();
 }
 
 void TProperties::AttachFacts(TProperties& parent, std::shared_ptr<TElementFacts> facts) {

@@ -179,6 +179,9 @@ public:
     // valid when every ancestor was combined too.
     TFeatureFilter ChainFilter;
     bool ChainFilterValid = false;
+    // Which rules this element's children match depends on this number and their own
+    // names only (see TMatchCache); 0 until combined.
+    std::uint64_t Chain = 0;
     // For sibling and attribute selectors: this element's facts and its element children's
     // so far, in order.
     std::shared_ptr<const TElementFacts> Facts;

@@ -20,6 +20,7 @@ struct TAttributeTest {
     char Op = 0;
     std::string Name; // lower-case
     std::string Value;
+    bool operator==(const TAttributeTest&) const = default;
 };
 
 struct TCompoundSelector {
@@ -38,6 +39,7 @@ struct TCompoundSelector {
     // How this compound relates to the one on its left: ' ' descendant, '>' child,
     // '+' adjacent sibling, '~' later sibling; 0 for the leftmost.
     char Combinator = 0;
+    bool operator==(const TCompoundSelector&) const = default;
 };
 
 struct TComplexSelector {

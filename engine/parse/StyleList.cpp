@@ -2,6 +2,7 @@
 
 #include "engine/parse/Charsets.h"
 #include "engine/parse/Colors.h"
+#include "engine/parse/MatchCache.h"
 #include "engine/parse/UrlHelpers.h"
 
 #include <algorithm>
@@ -27,6 +28,22 @@ std::vector<std::string_view> SplitSpaces(std::string_view s) {
         }
     }
     return out;
+}
+
+// A compound that tests only tag, classes, ID and link state, and stands to the compound on
+// its left as descendant or child: what it matches follows from the chain of ancestors.
+bool NamesOnly(const TCompoundSelector& c) {
+    TCompoundSelector rest = c;
+    rest.Tag.clear();
+    rest.Classes.clear();
+    rest.ID.clear();
+    if (rest.Pseudo == "link" || rest.Pseudo == "visited" || rest.Pseudo == "hover") {
+        rest.Pseudo.clear();
+    }
+    if (rest.Combinator == ' ' || rest.Combinator == '>') {
+        rest.Combinator = 0;
+    }
+    return rest == TCompoundSelector{};
 }
 
 } // namespace
@@ -174,6 +191,16 @@ void TStyleList::SortContextRules() const {
     ContextSorted = true;
 }
 
+TStyleList::TStyleList() = default;
+TStyleList::~TStyleList() = default;
+
+TMatchCache& TStyleList::Matches() const {
+    if (!MatchMemo) {
+        MatchMemo = std::make_unique<TMatchCache>();
+    }
+    return *MatchMemo;
+}
+
 void TStyleList::Touch() {
     static std::atomic<std::uint64_t> next{0};
     RulesGeneration = ++next;
@@ -242,6 +269,7 @@ int TStyleList::AddSelectorRule(const TComplexSelector& selector, bool important
     rule.Selector = selector;
     rule.Rule = std::make_unique<TProperties>();
     rule.Important = important;
+    rule.ChainOnly = std::all_of(selector.Parts.begin(), selector.Parts.end(), NamesOnly);
     const TCompoundSelector& subject = selector.Parts.back();
     if (!subject.ID.empty()) {
         ByID[subject.ID].push_back(n);

@@ -24,6 +24,8 @@
 
 namespace qv {
 
+class TMatchCache;
+
 struct TSimpleSelector {
     std::string Tag;
     std::string Class;
@@ -63,6 +65,9 @@ struct TSelectorRule {
     TComplexSelector Selector;
     std::unique_ptr<TProperties> Rule;
     bool Important = false;
+    // The selector looks only at names and link states of the element and its ancestors,
+    // not at attributes, siblings or places among them.
+    bool ChainOnly = true;
 };
 
 struct TDefaultStyleSettings {
@@ -82,6 +87,9 @@ struct TDefaultStyleSettings {
 class TStyleList {
 public:
     using TRecords = std::vector<std::unique_ptr<TProperties>>;
+
+    TStyleList();
+    ~TStyleList();
 
     // Records a page may hold, its own rules and the built-in ones together. Further rules
     // are read and dropped: a sheet of a hundred thousand rules would otherwise cost
@@ -145,6 +153,9 @@ public:
     static constexpr int MaxImportedSheets = 64;
     // Kept through Clear: it describes the view, not the document.
     TMediaContext Media;
+
+    // The rules matched so far, by kind of element; the cascade keeps them here.
+    TMatchCache& Matches() const;
 
     bool HasHoverRules() const { return Hover; }
     // Changes whenever a rule is added or changed, and is never the same for two lists, so
@@ -217,6 +228,7 @@ private:
     int SeqNo = 10;
     void Touch();
     std::uint64_t RulesGeneration = 0;
+    mutable std::unique_ptr<TMatchCache> MatchMemo;
     bool Hover = false;
     double DefFontSize = 12;
     THtmlFontSizes FontSizes;

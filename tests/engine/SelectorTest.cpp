@@ -290,6 +290,38 @@ TEST_F(CascadeOrderTest, CombinatorsAttributesAndPseudoClasses) {
     }
 }
 
+// Elements alike in their own and their ancestors' names share what they match, so each
+// case has an earlier element of the same kind that must not lend its rules to the later
+// one: a rule looks at places or attributes, an ancestor further up differs, the rules
+// changed in between, or bad nesting took an ancestor away.
+TEST_F(CascadeOrderTest, AlikeElementsMatchAlikeOnlyWhereRulesCannotTellThemApart) {
+    struct TCase {
+        const char* Sheet;
+        const char* Body;
+        const char16_t* Word;
+        long Color;
+    };
+    const TCase cases[] = {
+        {"div > :first-child { color: #000001 }", "<div><p>one</p><p>two</p></div>", u"one", 1},
+        {"div > :first-child { color: #000001 }", "<div><p>one</p><p>two</p></div>", u"two", 0},
+        {"p[title=x] { color: #000002 }", "<p title=x>one</p><p title=y>two</p>", u"two", 0},
+        {"li:first-child a { color: #000003 }", "<ul><li><a>one</a><li><a>two</a></ul>", u"one", 3},
+        {"li:first-child a { color: #000003 }", "<ul><li><a>one</a><li><a>two</a></ul>", u"two", 0},
+        {"div.x span { color: #000004 }",
+         "<div class=x><p><span>in</span></p></div><div><p><span>out</span></p></div>", u"out", 0},
+        {"p { color: #000005 }", "<p>one</p><style>p { color: #000006 }</style><p>two</p>", u"two",
+         6},
+        {"b span { color: #000007 }",
+         "<p><b><i><span>one</span></i></b></p><p><b><i>x</b><span>two</span></i></p>", u"one", 7},
+        {"b span { color: #000007 }",
+         "<p><b><i><span>one</span></i></b></p><p><b><i>x</b><span>two</span></i></p>", u"two", 0},
+    };
+    for (const TCase& c : cases) {
+        Parse(std::string("<style>") + c.Sheet + "</style>" + c.Body);
+        EXPECT_EQ(ColorOf(c.Word), c.Color) << c.Sheet << " | " << c.Body;
+    }
+}
+
 TEST_F(CascadeOrderTest, SpecificityOrderAndImportance) {
     struct TCase {
         const char* Sheet;
