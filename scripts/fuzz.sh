@@ -2,7 +2,8 @@
 # Runs one fuzz target under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer:
 #   scripts/fuzz.sh TARGET [SECONDS]
 # TARGET is the name of a file in fuzz/ without .cpp. New inputs that raise coverage go
-# to build/fuzz-corpus/TARGET; crashes are left in build/fuzz-crashes/ — copy them into
+# to build/fuzz-corpus/TARGET (seeded from fuzz/found/TARGET.tar.xz when empty; see
+# scripts/fuzz-keep.sh); crashes are left in build/fuzz-crashes/ — copy them into
 # fuzz/corpus/TARGET/ once fixed, so the test suite replays them.
 set -euo pipefail
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
@@ -21,6 +22,11 @@ cmake --build "$dir" --target "fuzz_$target"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 corpus="$root/build/fuzz-corpus/$target"
 mkdir -p "$corpus" "$root/build/fuzz-crashes"
+# A new build folder starts from what earlier campaigns kept (scripts/fuzz-keep.sh).
+found="$root/fuzz/found/$target.tar.xz"
+if [ -f "$found" ] && [ -z "$(ls -A "$corpus")" ]; then
+  tar -xJf "$found" -C "$corpus"
+fi
 saved=()
 [ -d "$root/fuzz/corpus/$target" ] && saved=("$root/fuzz/corpus/$target")
 status=0

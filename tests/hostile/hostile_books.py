@@ -344,7 +344,8 @@ def case_list_names(r):
     s, mb, status, out, err = r.measure([r.qvpack(), "list", book])
     raw = sum(out.count(bytes([c])) for c in range(32) if c not in (9, 10))
     lines = out.count(b"\n")
-    return s, mb, status, "%d control bytes, %d lines for 5 entries" % (raw, lines)
+    # The book holds the three names plus its configuration, window and first topic.
+    return s, mb, status, "%d control bytes, %d lines for %d entries" % (raw, lines, len(names) + 3)
 
 
 def case_extract_conflict(r):
