@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -77,6 +78,31 @@ std::optional<std::string> Ask(const std::string& name) {
     return found;
 }
 
+// The font configuration binds each PostScript face to its Windows counterpart only weakly,
+// below the generic fall-backs, although the two set text alike (its table of metric
+// aliases pairs them). Where none of a face's own aliases is installed (no URW or GUST
+// fonts, only Liberation), the face is asked again under its counterpart's name, so that
+// "Helvetica" is served by Arial's metric twin as it is in a browser.
+std::string_view Counterpart(std::string_view lowerName) {
+    static constexpr std::pair<std::string_view, std::string_view> kPairs[] = {
+        {"helvetica", "arial"},
+        {"times", "times new roman"},
+        {"courier", "courier new"},
+        {"itc bookman", "bookman old style"},
+        {"palatino", "palatino linotype"},
+        {"new century schoolbook", "century schoolbook"},
+    };
+    for (const auto& [postScript, windows] : kPairs) {
+        if (lowerName == postScript) {
+            return windows;
+        }
+        if (lowerName == windows) {
+            return postScript;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool FontConfigAvailable() {
@@ -96,6 +122,11 @@ std::optional<std::string> MetricMatchFamily(std::string_view name) {
         answers.clear();
     }
     std::optional<std::string> family = Ask(std::string(name));
+    if (!family) {
+        if (const std::string_view twin = Counterpart(key); !twin.empty()) {
+            family = Ask(std::string(twin));
+        }
+    }
     answers.emplace(key, family);
     return family;
 }
