@@ -2,6 +2,7 @@
 // by specificity and then by their order in the sheets, then the inline style, then the
 // "!important" declarations, then relative font sizes resolved.
 
+#include "engine/parse/HashMix.h"
 #include "engine/parse/Lengths.h"
 #include "engine/parse/MatchCache.h"
 #include "engine/parse/Properties.h"
@@ -470,21 +471,24 @@ struct TStateFontKey {
     bool operator==(const TStateFontKey&) const = default;
 };
 
+void MixFont(std::size_t& h, const ThtFontInfo& font) {
+    HashMix(h, std::hash<std::string>{}(font.Name));
+    HashMix(h, std::hash<double>{}(font.Size));
+    HashMix(h, static_cast<std::size_t>(font.Style));
+    HashMix(h, static_cast<std::size_t>(font.Color));
+}
+
 struct TStateFontKeyHash {
     std::size_t operator()(const TStateFontKey& k) const {
         std::size_t h = std::hash<std::uint64_t>{}(k.Generation);
-        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string>{}(k.Tag));
-        mix(std::hash<std::string>{}(k.State));
-        mix(std::hash<std::string>{}(k.Base.Name));
-        mix(std::hash<double>{}(k.Base.Size));
-        mix(static_cast<std::size_t>(k.Base.Style));
-        mix(static_cast<std::size_t>(k.Base.Color));
+        HashMix(h, std::hash<std::string>{}(k.Tag));
+        HashMix(h, std::hash<std::string>{}(k.State));
+        MixFont(h, k.Base);
         for (const TProperties* r : k.Normal) {
-            mix(std::hash<const void*>{}(r));
+            HashMix(h, std::hash<const void*>{}(r));
         }
         for (const TProperties* r : k.Important) {
-            mix(std::hash<const void*>{}(r));
+            HashMix(h, std::hash<const void*>{}(r));
         }
         return h;
     }
@@ -510,12 +514,8 @@ struct TLinkFontsKey {
 struct TLinkFontsKeyHash {
     std::size_t operator()(const TLinkFontsKey& k) const {
         std::size_t h = std::hash<std::uint64_t>{}(k.Generation);
-        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::hash<std::uint64_t>{}(k.Chain));
-        mix(std::hash<std::string>{}(k.Own.Font.Name));
-        mix(std::hash<double>{}(k.Own.Font.Size));
-        mix(static_cast<std::size_t>(k.Own.Font.Style));
-        mix(static_cast<std::size_t>(k.Own.Font.Color));
+        HashMix(h, std::hash<std::uint64_t>{}(k.Chain));
+        MixFont(h, k.Own.Font);
         return h;
     }
 };

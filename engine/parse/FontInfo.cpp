@@ -1,6 +1,7 @@
 #include "engine/parse/FontInfo.h"
 
 #include "engine/parse/EngineSettings.h"
+#include "engine/parse/HashMix.h"
 #include "engine/parse/UrlHelpers.h"
 
 #include "platform/TextMetrics.h"
@@ -118,7 +119,7 @@ struct TMeasureKeyHash {
     std::size_t operator()(const TMeasureKey& k) const {
         std::size_t h = std::hash<std::string>{}(k.Name);
         for (const int part : {k.Height, k.Style, k.CharSet, k.PixelsPerInch}) {
-            h ^= std::hash<int>{}(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            HashMix(h, std::hash<int>{}(part));
         }
         return h;
     }

@@ -1,5 +1,7 @@
 #include "engine/parse/MatchCache.h"
 
+#include "engine/parse/HashMix.h"
+
 #include <atomic>
 #include <functional>
 #include <utility>
@@ -8,13 +10,9 @@ namespace qv {
 
 std::size_t TMatchCache::THash::operator()(const TKeyView& k) const {
     std::size_t h = std::hash<std::uint64_t>{}(k.Parent);
-    auto mix = [&h](std::string_view s) {
-        h ^= std::hash<std::string_view>{}(s) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    };
-    mix(k.Tag);
-    mix(k.Class);
-    mix(k.ID);
-    mix(k.Pseudo);
+    for (const std::string_view s : {k.Tag, k.Class, k.ID, k.Pseudo}) {
+        HashMix(h, std::hash<std::string_view>{}(s));
+    }
     return h;
 }
 
